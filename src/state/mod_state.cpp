@@ -1,0 +1,7 @@
+#include "state/mod_state.h"
+
+namespace ostrelle {
+
+ModStateData ModState;
+
+}  // namespace ostrelle

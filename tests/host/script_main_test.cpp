@@ -1,0 +1,83 @@
+#include "host/script_main.h"
+
+#include "cocking/cocking.h"
+#include "host/keyboard.h"
+#include "sim/script_runner.h"
+#include "support/sim_test.h"
+
+namespace {
+
+using sim::EventKind;
+using testing_support::NativeCalls;
+
+ostrelle::HostModule FakeModule() {
+    return reinterpret_cast<ostrelle::HostModule>(static_cast<std::uintptr_t>(0x180000000));
+}
+
+std::vector<EventKind> Kinds(const std::vector<sim::Event>& events) {
+    std::vector<EventKind> kinds;
+    for (const sim::Event& event : events) {
+        kinds.push_back(event.kind);
+    }
+    return kinds;
+}
+
+class ModuleEntryTest : public testing_support::SimTest {};
+
+TEST_F(ModuleEntryTest, AttachRegistersScriptThenKeyboardHandler) {
+    EXPECT_EQ(ostrelle::ModuleEntry(FakeModule(), ostrelle::kProcessAttach), 1);
+    EXPECT_EQ(Kinds(host.events),
+              (std::vector<EventKind>{EventKind::ScriptRegister, EventKind::KeyboardRegister}));
+    EXPECT_EQ(host.module, FakeModule());
+    EXPECT_EQ(host.script, &ostrelle::ScriptMain);
+    EXPECT_EQ(host.keyboard, &ostrelle::OnKeyboardMessage);
+}
+
+TEST_F(ModuleEntryTest, DetachUnregistersScriptThenKeyboardHandler) {
+    ostrelle::ModuleEntry(FakeModule(), ostrelle::kProcessAttach);
+    host.events.clear();
+    EXPECT_EQ(ostrelle::ModuleEntry(FakeModule(), ostrelle::kProcessDetach), 1);
+    EXPECT_EQ(Kinds(host.events),
+              (std::vector<EventKind>{EventKind::ScriptUnregister, EventKind::KeyboardUnregister}));
+    EXPECT_EQ(host.script, nullptr);
+    EXPECT_EQ(host.keyboard, nullptr);
+}
+
+TEST_F(ModuleEntryTest, ThreadNotificationsDoNothing) {
+    for (std::uint32_t reason : {2u, 3u, 99u}) {
+        EXPECT_EQ(ostrelle::ModuleEntry(FakeModule(), reason), 1) << reason;
+    }
+    EXPECT_TRUE(host.events.empty());
+}
+
+class ScriptLoopTest : public testing_support::SimTest {};
+
+// Each frame is one pass of the per-frame logic followed by one yield of 0.
+TEST_F(ScriptLoopTest, RunsThePerFrameLogicOnceBetweenYields) {
+    ostrelle::ModState.weaponNames = {"WEAPON_RIFLE_BOLTACTION"};
+    game.Hold(0, "WEAPON_RIFLE_BOLTACTION");
+    game.arming = true;
+    game.SetControl("INPUT_AIM", true);
+
+    ostrelle::UpdateCocking();
+    const auto oneFrame = NativeCalls(host.events);
+    ostrelle::ModState.cockPending = false;
+
+    ostrelle::ModuleEntry(FakeModule(), ostrelle::kProcessAttach);
+    host.events.clear();
+    sim::ScriptRunner runner(host);
+    for (int frame = 0; frame < 3; ++frame) {
+        runner.RunFrame();
+        ASSERT_FALSE(host.events.empty());
+        const sim::Event wait = host.events.back();
+        EXPECT_EQ(wait.kind, EventKind::Wait);
+        EXPECT_EQ(wait.args, std::vector<std::uint64_t>{0});
+        host.events.pop_back();
+        EXPECT_EQ(NativeCalls(host.events), oneFrame) << "frame " << frame;
+        host.events.clear();
+    }
+    EXPECT_TRUE(ostrelle::ModState.cockPending);
+    runner.Stop();
+}
+
+}  // namespace
