@@ -1,0 +1,11 @@
+#include <windows.h>
+
+#include "host/ticks.h"
+
+namespace ostrelle {
+
+std::uint64_t SystemTickCount() {
+    return GetTickCount64();
+}
+
+}  // namespace ostrelle
