@@ -1,6 +1,7 @@
 #include "host/script_main.h"
 
 #include "cocking/cocking.h"
+#include "config/configuration.h"
 #include "host/keyboard.h"
 
 namespace ostrelle {
@@ -17,7 +18,11 @@ int ModuleEntry(HostModule module, std::uint32_t reason) {
 }
 
 void ScriptMain() {
+    LoadConfiguration();
     for (;;) {
+        if (IsReloadChordHeld()) {
+            LoadConfiguration();
+        }
         UpdateCocking();
         scriptWait(0);
     }

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "config/temp_dir.h"
 #include "host/keyboard.h"
 #include "host/script_main.h"
 #include "sim/script_runner.h"
@@ -16,6 +17,9 @@ class ConcurrencyTest : public testing_support::SimTest {};
 
 TEST_F(ConcurrencyTest, KeyboardStormWhileFramesRun) {
     host.recording = false;
+    config_testing::TempDir dir;
+    dir.Write("Ostrelle.ini", "[Weapons]\nList=WEAPON_RIFLE_BOLTACTION\n");
+    config_testing::InDirectory inDir(dir.Path());
     ostrelle::ModuleEntry(nullptr, ostrelle::kProcessAttach);
     const ostrelle::KeyboardHandler handler = host.keyboard;
     ASSERT_NE(handler, nullptr);
@@ -46,6 +50,8 @@ TEST_F(ConcurrencyTest, KeyboardStormWhileFramesRun) {
     runner.Stop();
 
     EXPECT_FALSE(ostrelle::IsReloadChordHeld());
+    EXPECT_EQ(ostrelle::ModState.weaponNames,
+              std::vector<std::string>{"WEAPON_RIFLE_BOLTACTION"});
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{35, false, kWrap - 5, kWrap + 5}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReloadChordTest, NeedsBothKeysInEitherOrder) {
+TEST(ChordKeysTest, NeedBothKeysInEitherOrder) {
     ClearKeyTable();
     ostrelle::SetTickSource(&TestTick);
     auto send = [](std::uint32_t key, bool isUp) {

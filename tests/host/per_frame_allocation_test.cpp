@@ -7,6 +7,7 @@
 #include <new>
 
 #include "cocking/cocking.h"
+#include "config/temp_dir.h"
 #include "host/script_main.h"
 #include "sim/host.h"
 #include "sim/script_runner.h"
@@ -87,10 +88,19 @@ TEST_F(PerFrameAllocationTest, UpdateCockingNeverAllocates) {
 }
 
 TEST_F(PerFrameAllocationTest, ScriptLoopNeverAllocatesAfterTheFirstFrame) {
+    // The script loads its weapon list from the file before the first frame.
+    std::string configuration = "[Weapons]\nList=\n";
+    for (const std::string& name : ostrelle::ModState.weaponNames) {
+        configuration += name + "\n";
+    }
+    config_testing::TempDir dir;
+    dir.Write("Ostrelle.ini", configuration);
+    config_testing::InDirectory inDir(dir.Path());
     ostrelle::ModuleEntry(nullptr, ostrelle::kProcessAttach);
     sim::ScriptRunner runner(host);
     SetUpFrame(host.game, 0);
     runner.RunFrame();
+    ASSERT_EQ(ostrelle::ModState.weaponNames.size(), 50u);
     long duringFrames = 0;
     for (int frame = 1; frame < 1000; ++frame) {
         SetUpFrame(host.game, frame);

@@ -1,0 +1,123 @@
+#include "config/list_reader.h"
+
+#include <iostream>
+
+#include "config/text_mode_lines.h"
+#include "host/file_system.h"
+
+namespace ostrelle {
+namespace {
+
+bool IsListBlank(char byte) {
+    return byte == ' ' || byte == '\t';
+}
+
+std::string_view TrimListEnd(std::string_view text) {
+    while (!text.empty() && IsListBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+ListLine ClassifyHeader(std::string_view line, std::string_view section) {
+    const std::string_view name = line.substr(1, line.size() - 2);
+    return {name == section ? ListLineClass::SectionHeader : ListLineClass::OtherHeader, line};
+}
+
+// Blanks before the "=" never matter; those after it stay with the value.
+ListLine ClassifyAssignment(std::string_view line, std::size_t equals, std::string_view key) {
+    const std::string_view keyPart = TrimListEnd(line.substr(0, equals));
+    if (keyPart != key) {
+        return {ListLineClass::OtherAssignment, line};
+    }
+    return {ListLineClass::KeyAssignment, line.substr(equals + 1)};
+}
+
+void ReportUnopenable(const std::string& fileName) {
+    std::cerr << "Could not open file: " << fileName << '\n' << std::flush;
+}
+
+}  // namespace
+
+std::string_view TrimListLine(std::string_view line) {
+    while (!line.empty() && IsListBlank(line.front())) {
+        line.remove_prefix(1);
+    }
+    return TrimListEnd(line);
+}
+
+ListLine ClassifyListLine(std::string_view line, std::string_view section, std::string_view key) {
+    line = TrimListLine(line);
+    if (line.empty()) {
+        return {ListLineClass::Blank, line};
+    }
+    if (line.front() == ';') {
+        return {ListLineClass::Comment, line};
+    }
+    if (line.front() == '[' && line.back() == ']') {
+        return ClassifyHeader(line, section);
+    }
+    if (const std::size_t equals = line.find('='); equals != std::string_view::npos) {
+        return ClassifyAssignment(line, equals, key);
+    }
+    if (line.front() == '[') {
+        return {ListLineClass::OpenBracket, line};
+    }
+    return {ListLineClass::Text, line};
+}
+
+ListStep NextListState(ListState state, ListLineClass lineClass) {
+    const bool collecting = state == ListState::Collecting;
+    switch (lineClass) {
+        case ListLineClass::Blank:
+        case ListLineClass::Comment:
+            return {state, ListAction::Continue};
+        case ListLineClass::SectionHeader:
+            return {ListState::Searching, ListAction::Continue};
+        case ListLineClass::OtherHeader:
+            return {ListState::Outside, ListAction::Continue};
+        case ListLineClass::KeyAssignment:
+            if (state == ListState::Searching) {
+                return {ListState::Collecting, ListAction::Append};
+            }
+            return {state, collecting ? ListAction::Stop : ListAction::Continue};
+        case ListLineClass::OtherAssignment:
+        case ListLineClass::OpenBracket:
+            return {state, collecting ? ListAction::Stop : ListAction::Continue};
+        case ListLineClass::Text:
+            return {state, collecting ? ListAction::Append : ListAction::Continue};
+    }
+    return {state, ListAction::Continue};
+}
+
+std::vector<std::string> ReadListValue(const std::string& fileName, std::string_view section,
+                                       std::string_view key, ListObserver* observer) {
+    InputFile file(fileName);
+    if (!file.IsOpen()) {
+        ReportUnopenable(fileName);
+        return {};
+    }
+    std::vector<std::string> list;
+    TextModeLines lines;
+    ListState state = ListState::Outside;
+    std::string_view line;
+    std::size_t lineNumber = 0;
+    while (NextTextModeLine(file, lines, line)) {
+        ++lineNumber;
+        const ListLine classified = ClassifyListLine(line, section, key);
+        const ListStep step = NextListState(state, classified.lineClass);
+        if (observer != nullptr) {
+            observer->OnLine({lineNumber, line, classified, state, step});
+        }
+        if (step.action == ListAction::Stop) {
+            break;
+        }
+        if (step.action == ListAction::Append && !classified.text.empty()) {
+            list.emplace_back(classified.text);
+        }
+        state = step.state;
+    }
+    return list;
+}
+
+}  // namespace ostrelle

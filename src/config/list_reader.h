@@ -1,0 +1,82 @@
+// Reads one key of one section of an INI-style file as a list: the value on
+// the key's own line, then one element per following line until the list
+// ends. Section and key match exactly, only spaces and tabs are trimmed, and
+// only whole lines are comments.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrelle {
+
+// The class of one line, by the first test that holds.
+enum class ListLineClass : std::uint8_t {
+    Blank,            // nothing left after trimming
+    Comment,          // starts with ";"
+    SectionHeader,    // "[" ... "]" naming the section
+    OtherHeader,      // "[" ... "]" naming any other section
+    KeyAssignment,    // holds an "=", and the part before the first "=" is the key
+    OtherAssignment,  // holds an "=" with another key part
+    OpenBracket,      // starts with "[" but is no header
+    Text,             // anything else
+};
+
+struct ListLine {
+    ListLineClass lineClass = ListLineClass::Blank;
+    // What the line contributes to the list: the value part of an assignment
+    // (untrimmed at the front), else the trimmed line.
+    std::string_view text;
+};
+
+enum class ListState : std::uint8_t {
+    Outside,     // no header yet, or the last header named another section
+    Searching,   // the last header named the section; the key not met since
+    Collecting,  // the key met since the last header; lines are elements
+};
+
+enum class ListAction : std::uint8_t {
+    Continue,
+    Append,  // add the line's text, when not empty
+    Stop,    // end the reading at once
+};
+
+struct ListStep {
+    ListState state = ListState::Outside;
+    ListAction action = ListAction::Continue;
+};
+
+// Removes leading, then trailing spaces and tabs.
+std::string_view TrimListLine(std::string_view line);
+
+// Trims and classifies one line of the file.
+ListLine ClassifyListLine(std::string_view line, std::string_view section, std::string_view key);
+
+// Where a line of the given class takes the scan, and what it does to the list.
+ListStep NextListState(ListState state, ListLineClass lineClass);
+
+// One line as the scan read it, for a tool that explains a file.
+struct ListScanEvent {
+    std::size_t lineNumber = 0;  // from 1
+    std::string_view rawLine;    // before trimming
+    ListLine line;
+    ListState state = ListState::Outside;  // before the line
+    ListStep step;
+};
+
+// Told about each line the scan reads; the scan does not depend on it.
+class ListObserver {
+  public:
+    virtual ~ListObserver() = default;
+    virtual void OnLine(const ListScanEvent& event) = 0;
+};
+
+// The list, or an empty list when the section or key is absent. When the file
+// cannot be opened, writes "Could not open file: " and the name to standard
+// error. Each call opens, reads and closes the file itself.
+std::vector<std::string> ReadListValue(const std::string& fileName, std::string_view section,
+                                       std::string_view key, ListObserver* observer = nullptr);
+
+}  // namespace ostrelle

@@ -1,0 +1,74 @@
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "host/file_system.h"
+
+namespace ostrelle {
+namespace {
+
+HANDLE AsHandle(std::intptr_t handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+bool IsRegularFile(HANDLE file) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    return GetFileType(file) == FILE_TYPE_DISK && GetFileInformationByHandle(file, &info) &&
+           (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// The name's bytes go to the ANSI entry point unchanged. Pipes and devices
+// (a named pipe, CON, NUL) open with CreateFileA but are turned away.
+HANDLE OpenRegularFile(const std::string& fileName) {
+    if (fileName.find('\0') != std::string::npos) {
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE && !IsRegularFile(file)) {
+        CloseHandle(file);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
+}  // namespace
+
+InputFile::InputFile(const std::string& fileName)
+    : handle_(reinterpret_cast<std::intptr_t>(OpenRegularFile(fileName))) {}
+
+std::optional<std::uint64_t> InputFile::Length() const {
+    LARGE_INTEGER size{};
+    if (!IsOpen() || !GetFileSizeEx(AsHandle(handle_), &size) || size.QuadPart < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t InputFile::Read(char* buffer, std::size_t size) {
+    constexpr std::size_t kLargestRead = 1u << 30;
+    std::size_t total = 0;
+    while (IsOpen() && !failed_ && total < size) {
+        const DWORD wanted = static_cast<DWORD>(std::min(size - total, kLargestRead));
+        DWORD got = 0;
+        if (!ReadFile(AsHandle(handle_), buffer + total, wanted, &got, nullptr)) {
+            failed_ = true;
+        } else if (got == 0) {
+            break;
+        }
+        total += got;
+    }
+    return total;
+}
+
+void InputFile::Close() {
+    if (IsOpen()) {
+        CloseHandle(AsHandle(std::exchange(handle_, kNoHandle)));
+    }
+}
+
+}  // namespace ostrelle

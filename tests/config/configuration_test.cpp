@@ -1,0 +1,181 @@
+#include "config/configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "config/temp_dir.h"
+#include "host/script_main.h"
+#include "sim/game_natives.h"
+#include "sim/script_runner.h"
+#include "state/mod_state.h"
+#include "support/sim_test.h"
+
+namespace {
+
+using Names = std::vector<std::string>;
+
+// Each test runs in a fresh folder made current, as the game's folder is.
+class ConfigurationTest : public testing_support::SimTest {
+  protected:
+    void WriteConfiguration(const std::string& bytes) { dir.Write("Ostrelle.ini", bytes); }
+
+    // Loads with standard error captured; returns what was written there.
+    std::string LoadCapturingErrors() {
+        testing::internal::CaptureStderr();
+        ostrelle::LoadConfiguration();
+        return testing::internal::GetCapturedStderr();
+    }
+
+    config_testing::TempDir dir;
+    config_testing::InDirectory inDir{dir.Path()};
+};
+
+struct LoadCase {
+    const char* name;
+    std::string bytes;
+    Names weaponNames;
+    bool enabled;
+};
+
+void PrintTo(const LoadCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// Where the two readers disagree, and the switch's values.
+const LoadCase kLoadCases[] = {
+    {"Example",
+     "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_A\nWEAPON_B\n",
+     {"WEAPON_A", "WEAPON_B"},
+     true},
+    {"ZeroDisables", "[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n", {"WEAPON_A"}, false},
+    {"ZeroWithBlanks", "[General]\n  ENABLED \t=  0 \t\n", {}, false},
+    {"SwitchInAnyCase", "[general]\nEnabled=0\n", {}, false},
+    {"DoubleZero", "[General]\nENABLED=00\n", {}, true},
+    {"False", "[General]\nENABLED=false\n", {}, true},
+    {"EmptyValue", "[General]\nENABLED=\n", {}, true},
+    {"NoSwitch", "[General]\n", {}, true},
+    {"RemarkBelongsToTheValue", "[General]\nENABLED = 0 ; off\n", {}, true},
+    {"SwitchBeforeAnyHeader", "ENABLED=0\n[General]\n", {}, true},
+    {"SwitchUnderAnotherSection", "[General]\n[Other]\nENABLED=0\n", {}, true},
+    {"ByteOrderMarkHidesOnlyTheListHeader",
+     "\xEF\xBB\xBF[Weapons]\nList=WEAPON_A\n[General]\nENABLED=0\n",
+     {},
+     false},
+    {"ByteOrderMarkBeforeGeneral",
+     "\xEF\xBB\xBF[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n",
+     {"WEAPON_A"},
+     false},
+    {"WeaponsInOtherCase", "[weapons]\nList=WEAPON_A\n", {}, true},
+    {"ListInOtherCase", "[Weapons]\nlist=WEAPON_A\n", {}, true},
+    {"BlankStaysBeforeTheFirstName", "[Weapons]\nList= WEAPON_A\n", {" WEAPON_A"}, true},
+    {"CrLf", "[Weapons]\r\nList=\r\nWEAPON_A\r\n[General]\r\nENABLED=0\r\n", {"WEAPON_A"}, false},
+};
+
+class LoadConfigurationTest : public ConfigurationTest,
+                              public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(LoadConfigurationTest, SetsTheState) {
+    WriteConfiguration(GetParam().bytes);
+    ostrelle::ModState.weaponNames = {"OLD"};
+    ostrelle::ModState.enabled = !GetParam().enabled;
+    EXPECT_EQ(LoadCapturingErrors(), "");
+    EXPECT_EQ(ostrelle::ModState.weaponNames, GetParam().weaponNames);
+    EXPECT_EQ(ostrelle::ModState.enabled, GetParam().enabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, LoadConfigurationTest, testing::ValuesIn(kLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigurationTest, LeavesThePerFrameStateAlone) {
+    WriteConfiguration("[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n");
+    ostrelle::ModState.cockPending = true;
+    ostrelle::ModState.playerPed = 0x51;
+    ostrelle::LoadConfiguration();
+    EXPECT_TRUE(ostrelle::ModState.cockPending);
+    EXPECT_EQ(ostrelle::ModState.playerPed, 0x51u);
+}
+
+TEST_F(ConfigurationTest, ReloadingAnUnchangedFileGivesTheSameState) {
+    WriteConfiguration("[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_A\nWEAPON_A\n");
+    ostrelle::LoadConfiguration();
+    const Names first = ostrelle::ModState.weaponNames;
+    ostrelle::LoadConfiguration();
+    EXPECT_EQ(ostrelle::ModState.weaponNames, first);
+    EXPECT_EQ(first, (Names{"WEAPON_A", "WEAPON_A"}));
+    EXPECT_FALSE(ostrelle::ModState.enabled);
+}
+
+// Each load reports once, so a held reload chord reports once per frame.
+TEST_F(ConfigurationTest, RemovedFileEmptiesTheListAndEnables) {
+    WriteConfiguration("[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n");
+    ostrelle::LoadConfiguration();
+    std::filesystem::remove("Ostrelle.ini");
+    EXPECT_EQ(LoadCapturingErrors(), "Could not open file: Ostrelle.ini\n");
+    EXPECT_TRUE(ostrelle::ModState.weaponNames.empty());
+    EXPECT_TRUE(ostrelle::ModState.enabled);
+    testing::internal::CaptureStderr();
+    ostrelle::LoadConfiguration();
+    ostrelle::LoadConfiguration();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Could not open file: Ostrelle.ini\nCould not open file: Ostrelle.ini\n");
+}
+
+TEST_F(ConfigurationTest, FolderNamedLikeTheFileCannotBeOpened) {
+    std::filesystem::create_directory("Ostrelle.ini");
+    ostrelle::ModState.weaponNames = {"OLD"};
+    ostrelle::ModState.enabled = false;
+    EXPECT_EQ(LoadCapturingErrors(), "Could not open file: Ostrelle.ini\n");
+    EXPECT_TRUE(ostrelle::ModState.weaponNames.empty());
+    EXPECT_TRUE(ostrelle::ModState.enabled);
+}
+
+ostrelle::HostModule FakeModule() {
+    return reinterpret_cast<ostrelle::HostModule>(static_cast<std::uintptr_t>(0x180000000));
+}
+
+// Runs the registered script for its first frame.
+void RunFirstFrame(sim::Host& host) {
+    ostrelle::ModuleEntry(FakeModule(), ostrelle::kProcessAttach);
+    host.events.clear();
+    sim::ScriptRunner runner(host);
+    runner.RunFrame();
+    runner.Stop();
+}
+
+Names HashedNames(const std::vector<sim::Event>& events) {
+    Names names;
+    for (const sim::Event& event : events) {
+        if (event.kind == sim::EventKind::Native && event.native == sim::native::NameHash) {
+            names.push_back(event.text);
+        }
+    }
+    return names;
+}
+
+// The script loads the file before its first frame; an unlisted weapon in
+// hand makes the frame hash every listed name, in list order.
+TEST_F(ConfigurationTest, ScriptUsesTheFileFromTheFirstFrame) {
+    WriteConfiguration("[Weapons]\nList= WEAPON_B\nWEAPON_A\nWEAPON_B\n[General]\nENABLED=1\n");
+    game.Hold(0, "WEAPON_LASSO");
+    testing::internal::CaptureStderr();
+    RunFirstFrame(host);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    const Names hashed = HashedNames(host.events);
+    const Names listed{" WEAPON_B", "WEAPON_A", "WEAPON_B"};
+    ASSERT_GE(hashed.size(), listed.size());
+    EXPECT_EQ(Names(hashed.begin(), hashed.begin() + 3), listed);
+}
+
+TEST_F(ConfigurationTest, DisabledScriptCallsNoNative) {
+    WriteConfiguration("[Weapons]\nList=WEAPON_A\n[General]\nENABLED=0\n");
+    game.Hold(0, "WEAPON_A");
+    RunFirstFrame(host);
+    EXPECT_TRUE(testing_support::NativeCalls(host.events).empty());
+    ASSERT_EQ(host.events.size(), 1u);
+    EXPECT_EQ(host.events.front().kind, sim::EventKind::Wait);
+}
+
+}  // namespace

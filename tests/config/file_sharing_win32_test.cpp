@@ -1,0 +1,150 @@
+// How the readers meet Windows: other programs holding the file, and the C
+// runtime's own text mode as the reference for the list reader's lines.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config/ini_document.h"
+#include "config/list_reader.h"
+#include "config/temp_dir.h"
+#include "config/text_mode_lines.h"
+#include "host/file_system.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+// A handle on the file as an editor or a game launcher might hold it.
+class HeldFile {
+  public:
+    HeldFile(const std::string& name, DWORD shareMode)
+        : handle_(CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << GetLastError();
+    }
+    ~HeldFile() { CloseHandle(handle_); }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+
+  private:
+    HANDLE handle_;
+};
+
+constexpr char kConfiguration[] = "[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n";
+
+TEST(FileSharingTest, FileHeldWithReadAndWriteSharingIsRead) {
+    config_testing::TempDir dir;
+    const std::string name = dir.Write("Ostrelle.ini", kConfiguration);
+    HeldFile held(name, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    EXPECT_EQ(ostrelle::ReadListValue(name, "Weapons", "List"), Lines{"WEAPON_A"});
+    ostrelle::IniDocumentReader reader(name);
+    ostrelle::IniDocument document;
+    ASSERT_TRUE(reader.ReadInto(document));
+    EXPECT_EQ(document["General"]["ENABLED"], "0");
+}
+
+TEST(FileSharingTest, FileHeldWithoutSharingCannotBeOpened) {
+    config_testing::TempDir dir;
+    const std::string name = dir.Write("Ostrelle.ini", kConfiguration);
+    HeldFile held(name, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(ostrelle::ReadListValue(name, "Weapons", "List").empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open file: " + name + "\n");
+    ostrelle::IniDocumentReader reader(name);
+    EXPECT_FALSE(reader.stream.IsOpen());
+}
+
+TEST(FileSharingTest, DevicesCannotBeOpened) {
+    for (const std::string name : {"NUL", "CON"}) {
+        EXPECT_FALSE(ostrelle::InputFile(name).IsOpen()) << name;
+    }
+}
+
+// The C runtime's text mode read a character at a time: its own buffering
+// decides where a CR LF pair may be split.
+Lines RuntimeTextModeLines(const std::string& name) {
+    Lines lines;
+    std::FILE* file = std::fopen(name.c_str(), "rt");
+    EXPECT_NE(file, nullptr);
+    if (file == nullptr) {
+        return lines;
+    }
+    std::string line;
+    bool pending = false;
+    for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+            pending = false;
+        } else {
+            line.push_back(static_cast<char>(c));
+            pending = true;
+        }
+    }
+    if (pending) {
+        lines.push_back(line);
+    }
+    std::fclose(file);
+    return lines;
+}
+
+Lines OurTextModeLines(const std::string& name) {
+    ostrelle::InputFile file(name);
+    ostrelle::TextModeLines splitter;
+    Lines lines;
+    std::string_view line;
+    while (ostrelle::NextTextModeLine(file, splitter, line)) {
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+// CR LF pairs, lone CRs and Ctrl-Z placed across the runtime's 4 KiB buffer
+// and the list reader's 64 KiB block.
+std::vector<std::string> TrickyFiles() {
+    std::vector<std::string> files = {
+        "ab\r\ncd\r\n"s,
+        "a\rb\n"s,
+        "a\r\r\n"s,
+        "a\nb\r"s,
+        "\r\r\r"s,
+        "a\nb\x1A\nc\n"s,
+        "ab\x1A"
+        "cd\nef"s,
+        "\x1A"
+        "a\n"s,
+        "a\r\x1A\nb"s,
+        "a\0b\r\n\0"s,
+        "\r\n\r\n"s,
+        "a\n\r"s,
+    };
+    for (const std::size_t boundary : {std::size_t{4096}, std::size_t{65536}}) {
+        const std::string before(boundary - 1, 'x');
+        files.push_back(before + "\r\nz\r\n");
+        files.push_back(before + "\r\rz\n");
+        files.push_back(before +
+                        "\r\x1A"
+                        "z\n");
+        files.push_back(before + "\r");
+        files.push_back(before.substr(1) + "\r\r\n");
+    }
+    return files;
+}
+
+TEST(TextModeDifferentialTest, SameLinesAsTheRuntimesTextMode) {
+    config_testing::TempDir dir;
+    int index = 0;
+    for (const std::string& bytes : TrickyFiles()) {
+        const std::string name = dir.Write("tricky" + std::to_string(index++) + ".ini", bytes);
+        EXPECT_EQ(OurTextModeLines(name), RuntimeTextModeLines(name)) << name;
+    }
+}
+
+}  // namespace

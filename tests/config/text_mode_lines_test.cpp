@@ -1,0 +1,111 @@
+#include "config/text_mode_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/temp_dir.h"
+#include "host/file_system.h"
+
+namespace {
+
+using namespace std::string_literals;
+using Lines = std::vector<std::string>;
+
+// Feeds bytes in blocks of blockSize, so that every boundary position is met
+// by some block size.
+Lines Split(const std::string& bytes, std::size_t blockSize) {
+    ostrelle::TextModeLines splitter(blockSize);
+    Lines lines;
+    std::size_t fed = 0;
+    for (;;) {
+        if (const auto line = splitter.Next()) {
+            lines.emplace_back(*line);
+            continue;
+        }
+        if (splitter.Ended()) {
+            return lines;
+        }
+        const std::span<char> space = splitter.Space();
+        const std::size_t count = std::min(space.size(), bytes.size() - fed);
+        std::memcpy(space.data(), bytes.data() + fed, count);
+        fed += count;
+        splitter.Commit(count);
+    }
+}
+
+struct TextModeCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+};
+
+void PrintTo(const TextModeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const TextModeCase kTextModeCases[] = {
+    {"Empty", ""s, {}},
+    {"LastLineWithoutLineFeed", "a\nbc"s, {"a", "bc"}},
+    {"NothingAfterFinalLineFeed", "a\n"s, {"a"}},
+    {"EmptyLines", "\n\n"s, {"", ""}},
+    {"CrLf", "ab\r\ncd\r\n"s, {"ab", "cd"}},
+    {"CrLfOnEmptyLines", "\r\n\r\n"s, {"", ""}},
+    {"LoneCrStays", "a\rb\n"s, {"a\rb"}},
+    {"OnlyTheCrNextToTheLfGoes", "a\r\r\n"s, {"a\r"}},
+    {"CrBeforeEndOfFile", "a\nb\r"s, {"a", "b\r"}},
+    {"CrAloneAtEnd", "a\n\r"s, {"a", "\r"}},
+    {"OnlyCrs", "\r\r\r"s, {"\r\r\r"}},
+    {"CtrlZEndsInput", "a\nb\x1A\nc\n"s, {"a", "b"}},
+    {"CtrlZInsideALine",
+     "ab\x1A"
+     "cd\nef"s,
+     {"ab"}},
+    {"CtrlZFirst",
+     "\x1A"
+     "a\n"s,
+     {}},
+    {"CtrlZAfterLineFeed", "a\n\x1A"s, {"a"}},
+    {"CrBeforeCtrlZStays", "a\r\x1A\nb"s, {"a\r"}},
+    {"NulIsOrdinary", "a\0b\n"s, {"a\0b"s}},
+};
+
+class TextModeLinesTest : public testing::TestWithParam<TextModeCase> {};
+
+TEST_P(TextModeLinesTest, SameLinesAtEveryBlockBoundary) {
+    const TextModeCase& c = GetParam();
+    for (std::size_t blockSize = 1; blockSize <= c.bytes.size() + 1; ++blockSize) {
+        EXPECT_EQ(Split(c.bytes, blockSize), c.lines) << "block size " << blockSize;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bytes, TextModeLinesTest, testing::ValuesIn(kTextModeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+Lines ReadFileLines(const std::string& fileName) {
+    ostrelle::InputFile file(fileName);
+    EXPECT_TRUE(file.IsOpen());
+    ostrelle::TextModeLines splitter;
+    Lines lines;
+    std::string_view line;
+    while (ostrelle::NextTextModeLine(file, splitter, line)) {
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+// The file reader's own block size, with a CR LF pair across the first
+// boundary and a line longer than a whole block.
+TEST(TextModeFileTest, CrLfAcrossTheReadBlockBoundary) {
+    constexpr std::size_t kBlock = ostrelle::TextModeLines::kDefaultBlockSize;
+    const std::string first(kBlock - 1, 'x');
+    const std::string longLine(2 * kBlock + 3, 'y');
+    config_testing::TempDir dir;
+    const std::string name = dir.Write("lines.ini", first + "\r\n" + longLine + "\r\nz\r");
+    EXPECT_EQ(ReadFileLines(name), (Lines{first, longLine, "z\r"}));
+}
+
+}  // namespace
