@@ -2,6 +2,7 @@
 // into it and scriptWait switches back. Stopping deletes the fiber at its
 // yield without unwinding it, which is what a host does at unload.
 #include <windows.h>
+#undef Yield  // winbase.h defines Yield() as an empty macro
 
 #include <stdexcept>
 #include <utility>

@@ -1,0 +1,322 @@
+// The shipped Ostrelle.asi, loaded the way the game loads it: against a
+// ScriptHookRDR2.dll in the same folder, here the stand-in whose exports
+// forward to the simulated host of this process. Each test gets a current
+// directory of its own, where the module looks for Ostrelle.ini.
+#include <windows.h>
+#undef Yield  // winbase.h defines Yield() as an empty macro
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/game_natives.h"
+#include "sim/host.h"
+#include "sim/joaat.h"
+#include "sim/script_runner.h"
+#include "support/sim_test.h"
+#include "winhost/standin_host.h"
+
+namespace {
+
+using sim::EventKind;
+using sim::Joaat;
+using testing_support::Call;
+using testing_support::kCell;
+using testing_support::NativeCalls;
+namespace native = sim::native;
+
+// The simulated host's own entry points (sim/host_exports.cpp).
+const standin::Backend kSimulatedHost = {
+    &scriptRegister,
+    &scriptUnregister,
+    &scriptWait,
+    &keyboardHandlerRegister,
+    &keyboardHandlerUnregister,
+    &nativeInit,
+    &nativePush64,
+    &nativeCall,
+};
+
+constexpr std::uint64_t kPed = 0x2A;
+constexpr std::uint64_t kOne = 0x3F800000;  // 1.0f
+constexpr std::uint32_t kKeyEnd = 35;
+constexpr std::uint32_t kKeyNumpad7 = 103;
+constexpr const char* kRifle = "WEAPON_RIFLE_BOLTACTION";
+
+constexpr const char* kRifleListed =
+    "[General]\n"
+    "ENABLED=1\n"
+    "[Weapons]\n"
+    "List=\n"
+    "WEAPON_RIFLE_BOLTACTION\n"
+    "WEAPON_PISTOL_VOLCANIC\n";
+
+constexpr const char* kRifleListedButDisabled =
+    "[General]\n"
+    "ENABLED=0\n"
+    "[Weapons]\n"
+    "List=\n"
+    "WEAPON_RIFLE_BOLTACTION\n";
+
+std::vector<EventKind> Kinds(const std::vector<sim::Event>& events) {
+    std::vector<EventKind> kinds;
+    for (const sim::Event& event : events) {
+        kinds.push_back(event.kind);
+    }
+    return kinds;
+}
+
+// The module whose image holds the given code address.
+HMODULE ModuleAt(const void* address) {
+    HMODULE module = nullptr;
+    GetModuleHandleExA(
+        GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+        static_cast<LPCSTR>(address), &module);
+    return module;
+}
+
+template <typename Function>
+HMODULE ModuleOf(Function function) {
+    return ModuleAt(reinterpret_cast<const void*>(function));
+}
+
+class ModuleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host.Reset();
+        EnterScratchDirectory();
+        standin_ = LoadLibraryA("ScriptHookRDR2.dll");
+        ASSERT_NE(standin_, nullptr) << "LoadLibrary error " << GetLastError();
+        auto setBackend = reinterpret_cast<standin::SetBackendFunction>(
+            reinterpret_cast<void*>(GetProcAddress(standin_, standin::kSetBackendExport)));
+        ASSERT_NE(setBackend, nullptr);
+        setBackend(&kSimulatedHost);
+    }
+
+    void TearDown() override {
+        Unload();
+        if (standin_ != nullptr) {
+            FreeLibrary(standin_);
+        }
+        LeaveScratchDirectory();
+    }
+
+    void Load() {
+        module_ = LoadLibraryA("Ostrelle.asi");
+        ASSERT_NE(module_, nullptr) << "LoadLibrary error " << GetLastError();
+    }
+
+    // The host stops the script at its yield before the library goes away;
+    // FreeLibrary then delivers the process-detach notification.
+    void Unload() {
+        runner_.reset();
+        if (module_ != nullptr) {
+            FreeLibrary(module_);
+            module_ = nullptr;
+        }
+    }
+
+    // Runs one frame and returns what the module did in it.
+    std::vector<sim::Event> Frame() {
+        host.events.clear();
+        if (!runner_) {
+            runner_ = std::make_unique<sim::ScriptRunner>(host);
+        }
+        runner_->RunFrame();
+        return host.events;
+    }
+
+    void WriteConfiguration(const char* text) {
+        std::ofstream("Ostrelle.ini", std::ios::binary | std::ios::trunc) << text;
+    }
+
+    void PressAndHold(std::uint32_t keyCode) { host.SendKey(keyCode, false, false); }
+    void Release(std::uint32_t keyCode) { host.SendKey(keyCode, true, true); }
+
+    sim::Host& host = sim::TheHost();
+    sim::Game& game = host.game;
+    HMODULE module_ = nullptr;
+
+  private:
+    void EnterScratchDirectory() {
+        previousDirectory_ = std::filesystem::current_path();
+        scratch_ = std::filesystem::temp_directory_path() /
+                   ("ostrelle-e2e-" + std::to_string(GetCurrentProcessId()));
+        std::filesystem::remove_all(scratch_);
+        std::filesystem::create_directories(scratch_);
+        std::filesystem::current_path(scratch_);
+    }
+
+    void LeaveScratchDirectory() {
+        std::filesystem::current_path(previousDirectory_);
+        std::error_code ignored;
+        std::filesystem::remove_all(scratch_, ignored);
+    }
+
+    HMODULE standin_ = nullptr;
+    std::unique_ptr<sim::ScriptRunner> runner_;
+    std::filesystem::path previousDirectory_;
+    std::filesystem::path scratch_;
+};
+
+TEST_F(ModuleTest, LoadingRegistersTheScriptThenTheKeyboardHandler) {
+    Load();
+    EXPECT_EQ(Kinds(host.events),
+              (std::vector<EventKind>{EventKind::ScriptRegister, EventKind::KeyboardRegister}));
+    EXPECT_EQ(host.module, module_);
+    ASSERT_NE(host.script, nullptr);
+    ASSERT_NE(host.keyboard, nullptr);
+    EXPECT_EQ(ModuleOf(host.script), module_);
+    EXPECT_EQ(ModuleOf(host.keyboard), module_);
+}
+
+std::vector<Call> HeldWeaponCalls(int slot) {
+    return {{native::PlayerPed, {}, ""},
+            {native::HeldWeapon, {kPed, kCell, 0, std::uint64_t(slot), 0}, ""}};
+}
+
+// With nothing listed, every frame still queries both hands before it finds
+// no match, and then yields with a single wait of 0.
+TEST_F(ModuleTest, EachFrameRunsThePerFrameLogicOnceThenWaitsOnce) {
+    game.arming = true;
+    game.SetControl("INPUT_AIM", true);
+    std::vector<Call> oneFrame = {{native::PlayerPed, {}, ""}};
+    for (int slot : {0, 1, 1}) {
+        const std::vector<Call> held = HeldWeaponCalls(slot);
+        oneFrame.insert(oneFrame.end(), held.begin(), held.end());
+    }
+    oneFrame.push_back({native::NameHash, {0}, "WEAPON_UNARMED"});
+    const std::vector<Call> rightHand = HeldWeaponCalls(0);
+    oneFrame.insert(oneFrame.end(), rightHand.begin(), rightHand.end());
+    oneFrame.push_back({native::WeaponTestB, {Joaat("WEAPON_UNARMED")}, ""});
+
+    Load();
+    for (int frame = 0; frame < 3; ++frame) {
+        SCOPED_TRACE(frame);
+        std::vector<sim::Event> events = Frame();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().kind, EventKind::Wait);
+        EXPECT_EQ(events.back().args, std::vector<std::uint64_t>{0});
+        events.pop_back();
+        EXPECT_EQ(NativeCalls(events), oneFrame);
+        EXPECT_EQ(events.size(), oneFrame.size());  // no second wait, nothing but natives
+    }
+}
+
+TEST_F(ModuleTest, UnloadingUnregistersTheScriptThenTheKeyboardHandler) {
+    Load();
+    Frame();
+    Frame();
+    host.events.clear();
+
+    Unload();
+
+    EXPECT_EQ(Kinds(host.events),
+              (std::vector<EventKind>{EventKind::ScriptUnregister, EventKind::KeyboardUnregister}));
+    // The host clears each registration only when handed the same module and handler.
+    EXPECT_EQ(host.script, nullptr);
+    EXPECT_EQ(host.keyboard, nullptr);
+    EXPECT_EQ(GetModuleHandleA("Ostrelle.asi"), nullptr);
+}
+
+struct CockCase {
+    const char* name;
+    const char* weapon;
+    bool onHorse;
+    bool plain;
+    float threshold;
+    std::vector<std::string> injected;
+};
+
+void PrintTo(const CockCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CockTest : public ModuleTest, public ::testing::WithParamInterface<CockCase> {};
+
+// A weapon listed in Ostrelle.ini is armed while the player aims and cocked
+// on the first frame after the aim ends, through the controls the game state
+// calls for, each pressed with value 1.0.
+TEST_P(CockTest, ArmsWhileAimingAndCocksWhenTheAimEnds) {
+    const CockCase& c = GetParam();
+    WriteConfiguration(kRifleListed);
+    game.Hold(0, c.weapon);
+    game.onHorse = c.onHorse;
+    game.plain = c.plain;
+    game.threshold = c.threshold;
+    Load();
+
+    game.arming = true;
+    game.SetControl("INPUT_AIM", true);
+    for (int frame = 0; frame < 2; ++frame) {
+        Frame();
+        EXPECT_TRUE(host.Injections().empty()) << "aiming, frame " << frame;
+    }
+
+    game.arming = false;
+    game.SetControl("INPUT_AIM", false);
+    Frame();
+    EXPECT_EQ(host.Injections(), c.injected);
+    for (const Call& call : NativeCalls(host.events)) {
+        if (call.native == native::InjectControl) {
+            EXPECT_EQ(call.args, (std::vector<std::uint64_t>{0, Joaat(call.text), kOne}));
+        }
+    }
+
+    Frame();
+    EXPECT_TRUE(host.Injections().empty()) << "the frame after cocking";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CockTest,
+    ::testing::Values(
+        CockCase{"OnFoot", kRifle, false, false, 2.0f, {"INPUT_ATTACK"}},
+        CockCase{"PlainPed", kRifle, false, true, 1.0f, {"INPUT_ATTACK"}},
+        CockCase{"OnHorse", kRifle, true, false, 2.0f, {"INPUT_HORSE_ATTACK"}},
+        CockCase{"BelowThreshold",
+                 kRifle,
+                 false,
+                 false,
+                 1.0f,
+                 {"INPUT_HORSE_ATTACK", "INPUT_VEH_PASSENGER_ATTACK", "INPUT_VEH_CAR_ATTACK",
+                  "INPUT_VEH_BOAT_ATTACK", "INPUT_VEH_DRAFT_ATTACK", "INPUT_ATTACK2",
+                  "INPUT_HORSE_ATTACK2", "INPUT_VEH_ATTACK2"}},
+        CockCase{"UnlistedWeapon", "WEAPON_REVOLVER_DOUBLEACTION", false, false, 2.0f, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+bool CallsAnyNative(const std::vector<sim::Event>& events) {
+    return !NativeCalls(events).empty();
+}
+
+TEST_F(ModuleTest, SwitchedOffInTheFileCallsNoNative) {
+    WriteConfiguration(kRifleListedButDisabled);
+    game.Hold(0, kRifle);
+    Load();
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_EQ(Kinds(Frame()), std::vector<EventKind>{EventKind::Wait}) << "frame " << frame;
+    }
+}
+
+// Holding End and numeric-keypad 7 re-reads the file; releasing either stops it.
+TEST_F(ModuleTest, ReloadChordAppliesTheEditedFile) {
+    WriteConfiguration(kRifleListedButDisabled);
+    Load();
+    EXPECT_FALSE(CallsAnyNative(Frame()));
+
+    WriteConfiguration(kRifleListed);
+    EXPECT_FALSE(CallsAnyNative(Frame())) << "re-read without the chord";
+
+    PressAndHold(kKeyEnd);
+    PressAndHold(kKeyNumpad7);
+    EXPECT_TRUE(CallsAnyNative(Frame())) << "not re-read with the chord held";
+
+    Release(kKeyNumpad7);
+    WriteConfiguration(kRifleListedButDisabled);
+    EXPECT_TRUE(CallsAnyNative(Frame())) << "re-read after the chord was released";
+}
+
+}  // namespace
