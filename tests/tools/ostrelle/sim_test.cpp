@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "cli.h"
+#include "scenario.h"
+#include "simulation.h"
+#include "workspace.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrelle::tool::FrameRecord;
+using ostrelle::tool::ParseScenario;
+using ostrelle::tool::RunScenario;
+
+const fs::path kSource = OSTRELLE_SOURCE_DIR;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+int Cli(std::vector<std::string> args, std::string& out, std::string& err) {
+    std::ostringstream outStream;
+    std::ostringstream errStream;
+    const int status = ostrelle::tool::RunCli(args, outStream, errStream);
+    out = outStream.str();
+    err = errStream.str();
+    return status;
+}
+
+// The bundled scenario against the bundled sample file gives the reviewed
+// trace, line for line.
+TEST(SimCommand, BundledScenarioGivesTheReviewedTrace) {
+    std::string out;
+    std::string err;
+    const int status = Cli({"sim", (kSource / "tools/ostrelle/examples/cocking.scenario").string(),
+                            "--ini", (kSource / "data/Ostrelle.ini").string()},
+                           out, err);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(err, "");
+    EXPECT_EQ(out, ReadFile(kSource / "tests/tools/ostrelle/expected/cocking.trace"));
+}
+
+TEST(SimCommand, MalformedScenarioNamesLineAndColumn) {
+    ostrelle::tool::TemporaryFolder folder;
+    const fs::path scenario = folder.path() / "broken.scenario";
+    ostrelle::tool::WriteBytes(scenario, "right WEAPON_A\n\nframe 2 aim\n");
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"sim", scenario.string(), "--ini", (kSource / "data/Ostrelle.ini").string()},
+                  out, err),
+              2);
+    EXPECT_EQ(err, scenario.string() + ":3:9: error: a frame label goes between double quotes\n");
+    EXPECT_EQ(out, "");
+}
+
+TEST(SimCommand, MissingFilesExitTwo) {
+    ostrelle::tool::TemporaryFolder folder;
+    const fs::path scenario = folder.path() / "one.scenario";
+    ostrelle::tool::WriteBytes(scenario, "frame\n");
+    const std::string missing = (folder.path() / "missing").string();
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"sim", missing}, out, err), 2);
+    EXPECT_EQ(err, "ostrelle: cannot read the scenario " + missing + "\n");
+    EXPECT_EQ(Cli({"sim", scenario.string(), "--ini", missing}, out, err), 2);
+    EXPECT_EQ(err, "ostrelle: cannot read " + missing + "; name another file with --ini FILE\n");
+}
+
+// Edits and removal in a scenario touch only the copy; the reload shows the
+// module's reading of the edited copy, and a removed file gives the
+// module's message.
+TEST(SimCommand, EditsReachTheModuleButNeverTheUsersFile) {
+    ostrelle::tool::TemporaryFolder folder;
+    const fs::path ini = folder.path() / "Ostrelle.ini";
+    const std::string original = "[Weapons]\nList=\nWEAPON_A\n";
+    ostrelle::tool::WriteBytes(ini, original);
+
+    const auto result = RunScenario(ParseScenario("frame\n"
+                                                  "ini\n"
+                                                  "|[General]\n"
+                                                  "|ENABLED=0\n"
+                                                  "press end\n"
+                                                  "press numpad7\n"
+                                                  "frame\n"
+                                                  "remove-ini\n"
+                                                  "frame\n"
+                                                  "release end\n"
+                                                  "frame\n"),
+                                    ini);
+    ASSERT_EQ(result.frames.size(), 4u);
+    const FrameRecord& start = result.frames[0];
+    EXPECT_TRUE(start.startLoad);
+    EXPECT_TRUE(start.enabled);
+    EXPECT_EQ(start.weaponNames, std::vector<std::string>{"WEAPON_A"});
+
+    const FrameRecord& edited = result.frames[1];
+    EXPECT_TRUE(edited.reload);
+    EXPECT_FALSE(edited.enabled);
+    EXPECT_TRUE(edited.weaponNames.empty());
+
+    const FrameRecord& removed = result.frames[2];
+    EXPECT_TRUE(removed.reload);
+    EXPECT_TRUE(removed.enabled);
+    EXPECT_EQ(removed.messages, "Could not open file: Ostrelle.ini\n");
+
+    EXPECT_FALSE(result.frames[3].reload);
+    EXPECT_EQ(result.frames[3].messages, "");
+    EXPECT_EQ(ReadFile(ini), original);
+}
+
+// A press and a release of the same key stamped one tick apart leave the
+// key up; the chord needs both keys down at the head of the frame.
+TEST(SimCommand, ChordNeedsBothKeysHeld) {
+    ostrelle::tool::TemporaryFolder folder;
+    const fs::path ini = folder.path() / "Ostrelle.ini";
+    ostrelle::tool::WriteBytes(ini, "[Weapons]\nList=\nWEAPON_A\n");
+    const auto result = RunScenario(ParseScenario("frame\n"
+                                                  "press end\n"
+                                                  "frame\n"
+                                                  "press numpad7\n"
+                                                  "release numpad7\n"
+                                                  "frame\n"
+                                                  "repeat end\n"
+                                                  "press numpad7\n"
+                                                  "frame\n"),
+                                    ini);
+    ASSERT_EQ(result.frames.size(), 4u);
+    EXPECT_FALSE(result.frames[1].reload);
+    EXPECT_FALSE(result.frames[2].reload);
+    EXPECT_TRUE(result.frames[3].reload);
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Checks a release zip: exactly the four files, a sample Ostrelle.ini that
+# `ostrelle check` passes, and the version resource in Ostrelle.asi.
+#   bash tests/tools/package_test.sh dist/Ostrelle-<version>.zip OSTRELLE
+# OSTRELLE is the Linux build of the tool. With wine and a WINEPREFIX at hand,
+# the zip's own ostrelle.exe checks the sample file too.
+set -euo pipefail
+
+zip_file=$(realpath "$1")
+ostrelle=$(realpath "$2")
+version=$(basename "$zip_file" .zip)
+version=${version#Ostrelle-}
+
+unpacked=$(mktemp -d)
+trap 'rm -rf "$unpacked"' EXIT
+unzip -q "$zip_file" -d "$unpacked"
+
+passed=0
+failed=0
+# check DESCRIPTION COMMAND...: runs one check; its output shows when it fails.
+check() {
+    local description=$1 output
+    shift
+    if output=$("$@" 2>&1); then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "package: FAILED: $description" >&2
+        [[ -z $output ]] || echo "$output" >&2
+    fi
+}
+
+lists_exactly_the_four_files() {
+    local listed
+    listed=$(unzip -Z1 "$zip_file" | LC_ALL=C sort)
+    echo "$listed"
+    [[ $listed == $'Ostrelle.asi\nOstrelle.ini\nREADME.txt\nostrelle.exe' ]]
+}
+
+sample_passes_check() {
+    local report
+    report=$(cd "$unpacked" && "$ostrelle" check) && echo "$report" &&
+        [[ $report == *"weapons:  14, in this order"* && $report == *"no problems found"* ]]
+}
+
+# The version resource's strings are UTF-16.
+asi_carries_the_version() {
+    strings -e l "$unpacked/Ostrelle.asi" | grep -qx "$version"
+}
+
+exe_passes_the_sample() {
+    cd "$unpacked" && wine ostrelle.exe check
+}
+
+check "the zip holds exactly Ostrelle.asi, Ostrelle.ini, README.txt and ostrelle.exe" \
+    lists_exactly_the_four_files
+check "ostrelle check passes the sample Ostrelle.ini with its 14 weapons" sample_passes_check
+check "Ostrelle.asi carries a version resource with $version" asi_carries_the_version
+if command -v wine >/dev/null && [[ -n ${WINEPREFIX:-} ]]; then
+    check "the zip's ostrelle.exe passes the sample under wine" exe_passes_the_sample
+fi
+
+echo "package: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]

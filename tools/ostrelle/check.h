@@ -1,0 +1,56 @@
+// `ostrelle check`: what the module will make of a configuration file, and
+// the slips that make a file say something other than its author meant.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace ostrelle::tool {
+
+enum class Severity : std::uint8_t { Warning, Note };
+
+struct Finding {
+    std::size_t line = 0;  // 0: about the file as a whole
+    Severity severity = Severity::Warning;
+    std::string code;  // a stable name for tools, such as "bom-hides-header"
+    std::string message;
+    std::string fix;
+};
+
+struct ListedWeapon {
+    std::string name;
+    std::size_t line = 0;
+};
+
+struct CheckReport {
+    std::string file;  // as given
+    bool enabled = true;
+    std::size_t switchLine = 0;  // the ENABLED line that decided; 0 when none did
+    std::string switchText;      // that line, trimmed
+    std::vector<ListedWeapon> weapons;
+    std::vector<Finding> findings;  // by line
+
+    int Count(Severity severity) const;
+    // 0 when clean or with notes only, 1 with warnings.
+    int ExitStatus() const;
+};
+
+// The file cannot be read at all.
+class CheckError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Reads the file with the module's own readers and loader. Throws CheckError
+// when it cannot be opened.
+CheckReport CheckConfiguration(const std::filesystem::path& file);
+
+std::string FormatReport(const CheckReport& report);
+std::string FormatReportJson(const CheckReport& report);
+std::string FormatErrorJson(const std::string& file, const std::string& error);
+
+}  // namespace ostrelle::tool

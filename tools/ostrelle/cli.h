@@ -1,0 +1,15 @@
+// The `ostrelle` command line: `check` and `sim`.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ostrelle::tool {
+
+// Runs one command; args excludes the program name. Returns the exit status:
+// 0 done (check: nothing to warn about), 1 check found warnings, 2 a file could
+// not be read, a scenario did not parse, or the command line was wrong.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace ostrelle::tool

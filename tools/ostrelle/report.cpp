@@ -1,0 +1,112 @@
+// The two forms of the `ostrelle check` report: text for people, JSON for tools.
+#include <sstream>
+
+#include "check.h"
+#include "text.h"
+
+namespace ostrelle::tool {
+namespace {
+
+const char* SeverityName(Severity severity) {
+    return severity == Severity::Warning ? "warning" : "note";
+}
+
+std::string Summary(const CheckReport& report) {
+    const int warnings = report.Count(Severity::Warning);
+    const int notes = report.Count(Severity::Note);
+    if (warnings == 0 && notes == 0) {
+        return "no problems found";
+    }
+    std::string text = std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+    if (notes > 0) {
+        text += ", " + std::to_string(notes) + (notes == 1 ? " note" : " notes");
+    }
+    return text;
+}
+
+std::string SwitchSummary(const CheckReport& report) {
+    std::string text = report.enabled ? "enabled" : "disabled";
+    if (report.switchLine == 0) {
+        return text + " (no ENABLED line under [General]; only ENABLED=0 there turns it off)";
+    }
+    return text + ", by line " + std::to_string(report.switchLine) + ": " +
+           Printable(report.switchText);
+}
+
+std::string JsonLine(std::size_t line) {
+    return line == 0 ? "null" : std::to_string(line);
+}
+
+}  // namespace
+
+std::string FormatReport(const CheckReport& report) {
+    std::ostringstream out;
+    out << "file:     " << Printable(report.file) << '\n';
+    out << "module:   " << SwitchSummary(report) << '\n';
+    if (report.weapons.empty()) {
+        out << "weapons:  none\n";
+    } else {
+        out << "weapons:  " << report.weapons.size() << ", in this order\n";
+        for (const ListedWeapon& weapon : report.weapons) {
+            std::string where = "line " + std::to_string(weapon.line);
+            where.resize(std::max<std::size_t>(where.size(), 10), ' ');
+            out << "  " << where << DisplayName(weapon.name) << '\n';
+        }
+    }
+    out << '\n';
+    for (const Finding& finding : report.findings) {
+        out << Printable(report.file);
+        if (finding.line != 0) {
+            out << ':' << finding.line;
+        }
+        out << ": " << SeverityName(finding.severity) << ": " << finding.message << '\n';
+        const bool warning = finding.severity == Severity::Warning;
+        out << (warning ? "    fix: " : "    tip: ") << finding.fix << '\n';
+    }
+    if (!report.findings.empty()) {
+        out << '\n';
+    }
+    out << Summary(report) << '\n';
+    return out.str();
+}
+
+std::string FormatReportJson(const CheckReport& report) {
+    std::ostringstream out;
+    out << "{\n  \"file\": " << JsonString(report.file) << ",\n";
+    out << "  \"enabled\": " << (report.enabled ? "true" : "false") << ",\n";
+    out << "  \"switch\": ";
+    if (report.switchLine == 0) {
+        out << "null,\n";
+    } else {
+        out << "{\"line\": " << report.switchLine << ", \"text\": " << JsonString(report.switchText)
+            << "},\n";
+    }
+    out << "  \"weapons\": [";
+    for (std::size_t i = 0; i < report.weapons.size(); ++i) {
+        const ListedWeapon& weapon = report.weapons[i];
+        out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << JsonString(weapon.name)
+            << ", \"line\": " << JsonLine(weapon.line) << "}";
+    }
+    out << (report.weapons.empty() ? "],\n" : "\n  ],\n");
+    out << "  \"findings\": [";
+    for (std::size_t i = 0; i < report.findings.size(); ++i) {
+        const Finding& finding = report.findings[i];
+        out << (i == 0 ? "\n" : ",\n") << "    {\"line\": " << JsonLine(finding.line)
+            << ", \"severity\": \"" << SeverityName(finding.severity)
+            << "\", \"code\": " << JsonString(finding.code)
+            << ", \"message\": " << JsonString(finding.message)
+            << ", \"fix\": " << JsonString(finding.fix) << "}";
+    }
+    out << (report.findings.empty() ? "],\n" : "\n  ],\n");
+    out << "  \"warnings\": " << report.Count(Severity::Warning) << ",\n";
+    out << "  \"notes\": " << report.Count(Severity::Note) << ",\n";
+    out << "  \"exitStatus\": " << report.ExitStatus() << "\n}\n";
+    return out.str();
+}
+
+std::string FormatErrorJson(const std::string& file, const std::string& error) {
+    return "{\n  \"file\": " + JsonString(file) + ",\n  \"error\": " + JsonString(error) +
+           ",\n  \"exitStatus\": 2\n}\n";
+}
+
+}  // namespace ostrelle::tool
