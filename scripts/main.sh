@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
-# Sets up, builds, and runs the demo: the module driven frame by frame
-# through the simulated host.
+# Sets up, builds, and replays the bundled example scenario through the module
+# and the simulated game with the sample Ostrelle.ini, printing the module's
+# decisions frame by frame. Then cross-builds the Windows module, Ostrelle.asi.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release
-./build/release/demo/ostrelle_demo
+./build/release/tools/ostrelle/ostrelle sim tools/ostrelle/examples/cocking.scenario \
+    --ini data/Ostrelle.ini
+
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+echo "Ostrelle.asi: $PWD/build/windows/bin/Ostrelle.asi"
