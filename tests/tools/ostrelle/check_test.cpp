@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "cli.h"
+#include "cli_capture.h"
 #include "config/ini_document.h"
 #include "config/list_reader.h"
 #include "text.h"
@@ -18,6 +18,7 @@ using ostrelle::tool::CheckConfiguration;
 using ostrelle::tool::CheckReport;
 using ostrelle::tool::Finding;
 using ostrelle::tool::Severity;
+using tool_testing::Cli;
 
 // A finding reduced to what the table states: its name and line.
 struct Found {
@@ -39,15 +40,6 @@ class CheckFixture : public testing::Test {
     }
 
     CheckReport Check(std::string_view content) { return CheckConfiguration(Write(content)); }
-
-    int Cli(std::vector<std::string> args, std::string& out, std::string& err) {
-        std::ostringstream outStream;
-        std::ostringstream errStream;
-        const int status = ostrelle::tool::RunCli(args, outStream, errStream);
-        out = outStream.str();
-        err = errStream.str();
-        return status;
-    }
 
     ostrelle::tool::TemporaryFolder folder_;
 };

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli.h"
+#include "cli_capture.h"
 #include "scenario.h"
 #include "simulation.h"
 #include "workspace.h"
@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 using ostrelle::tool::FrameRecord;
 using ostrelle::tool::ParseScenario;
 using ostrelle::tool::RunScenario;
+using tool_testing::Cli;
 
 const fs::path kSource = OSTRELLE_SOURCE_DIR;
 
@@ -22,15 +23,6 @@ std::string ReadFile(const fs::path& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-int Cli(std::vector<std::string> args, std::string& out, std::string& err) {
-    std::ostringstream outStream;
-    std::ostringstream errStream;
-    const int status = ostrelle::tool::RunCli(args, outStream, errStream);
-    out = outStream.str();
-    err = errStream.str();
-    return status;
 }
 
 // The bundled scenario against the bundled sample file gives the reviewed
