@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up and runs every test: the Linux suite with GCC and with Clang, then
-# the Windows cross-build, its tests run under wine.
+# Sets up and runs every test: the Linux suite with GCC and with Clang, under
+# the sanitizers and the fuzzers, then the Windows cross-build, its tests run
+# under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +13,27 @@ for preset in debug clang; do
     cmake --build --preset "$preset"
     ctest --preset "$preset"
 done
+
+# The whole Linux suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+echo "== asan"
+cmake --preset asan -DOSTRELLE_WERROR=ON >/dev/null
+cmake --build --preset asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --preset asan
+
+# ThreadSanitizer over the tests that race threads against each other. Only
+# their binary is built: the allocation-counting tests replace operator new,
+# which TSan's runtime defines as well.
+echo "== tsan"
+cmake --preset tsan -DOSTRELLE_WERROR=ON >/dev/null
+cmake --build --preset tsan --target concurrency_tests
+ctest --preset tsan
+
+# Each fuzzer of the configuration readers for a short fixed budget;
+# docs/fuzzing.md has the longer runs.
+echo "== fuzz"
+cmake --preset fuzz -DOSTRELLE_WERROR=ON >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz
 
 # The benchmarks are built so that they keep compiling, but not run here:
 # bash bench/run.sh runs them.

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
+#include <stdexcept>
+#include <utility>
 
 namespace ostrelle {
 namespace {
@@ -123,6 +126,33 @@ std::string_view DropCrAndNul(char* line, std::size_t size) {
     return {line, kept};
 }
 
+// Sections are only appended on header lines, so the current one stays put
+// while its keys are added.
+void AddLines(IniLines lines, IniDocument& document, IniLineObserver* observer) {
+    ParsedLine parts;
+    IniSection* section = nullptr;
+    std::size_t lineNumber = 0;
+    while (const std::optional<std::string_view> line = lines.Next()) {
+        ++lineNumber;
+        const LineKind kind = ParseIniLine(*line, parts);
+        if (observer != nullptr) {
+            observer->OnLine(lineNumber, *line, kind, parts);
+        }
+        switch (kind) {
+            case LineKind::Section:
+                section = &document[std::move(parts.name)];
+                break;
+            case LineKind::KeyValue:
+                if (section != nullptr) {
+                    (*section)[std::move(parts.name)] = std::move(parts.value);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
 }  // namespace
 
 LineKind ParseIniLine(std::string_view line, ParsedLine& parts) {
@@ -200,35 +230,22 @@ IniLines IniDocumentReader::ReadAllLines() {
     return IniLines(std::move(text), *length, hasBom ? kByteOrderMark.size() : 0);
 }
 
+// A file too large for memory reads as nothing, like one whose length cannot
+// be had: the lines go into a copy, which replaces the document only once
+// the whole file is in. A load reads into a fresh document, whose copy costs
+// nothing.
 bool IniDocumentReader::ReadInto(IniDocument& document, IniLineObserver* observer) {
     if (!stream.IsOpen()) {
         return false;
     }
-    IniLines lines = ReadAllLines();
-    ParsedLine parts;
-    // Sections are only appended on header lines, so the current one stays put
-    // while its keys are added.
-    IniSection* section = nullptr;
-    std::size_t lineNumber = 0;
-    while (const std::optional<std::string_view> line = lines.Next()) {
-        ++lineNumber;
-        const LineKind kind = ParseIniLine(*line, parts);
-        if (observer != nullptr) {
-            observer->OnLine(lineNumber, *line, kind, parts);
-        }
-        switch (kind) {
-            case LineKind::Section:
-                section = &document[std::move(parts.name)];
-                break;
-            case LineKind::KeyValue:
-                if (section != nullptr) {
-                    (*section)[std::move(parts.name)] = std::move(parts.value);
-                }
-                break;
-            default:
-                break;
-        }
+    try {
+        IniDocument merged = document;
+        AddLines(ReadAllLines(), merged, observer);
+        document = std::move(merged);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
+    stream.Close();
     return true;
 }
 

@@ -1,6 +1,8 @@
 #include "config/list_reader.h"
 
 #include <iostream>
+#include <new>
+#include <stdexcept>
 
 #include "config/text_mode_lines.h"
 #include "host/file_system.h"
@@ -31,6 +33,31 @@ ListLine ClassifyAssignment(std::string_view line, std::size_t equals, std::stri
         return {ListLineClass::OtherAssignment, line};
     }
     return {ListLineClass::KeyAssignment, line.substr(equals + 1)};
+}
+
+// Appends the elements as their lines come. An append that runs out of memory
+// leaves the list as it was, so what was gathered before stays whole.
+void ScanList(InputFile& file, std::string_view section, std::string_view key,
+              ListObserver* observer, std::vector<std::string>& list) {
+    TextModeLines lines;
+    ListState state = ListState::Outside;
+    std::string_view line;
+    std::size_t lineNumber = 0;
+    while (NextTextModeLine(file, lines, line)) {
+        ++lineNumber;
+        const ListLine classified = ClassifyListLine(line, section, key);
+        const ListStep step = NextListState(state, classified.lineClass);
+        if (observer != nullptr) {
+            observer->OnLine({lineNumber, line, classified, state, step});
+        }
+        if (step.action == ListAction::Stop) {
+            return;
+        }
+        if (step.action == ListAction::Append && !classified.text.empty()) {
+            list.emplace_back(classified.text);
+        }
+        state = step.state;
+    }
 }
 
 void ReportUnopenable(const std::string& fileName) {
@@ -98,24 +125,12 @@ std::vector<std::string> ReadListValue(const std::string& fileName, std::string_
         return {};
     }
     std::vector<std::string> list;
-    TextModeLines lines;
-    ListState state = ListState::Outside;
-    std::string_view line;
-    std::size_t lineNumber = 0;
-    while (NextTextModeLine(file, lines, line)) {
-        ++lineNumber;
-        const ListLine classified = ClassifyListLine(line, section, key);
-        const ListStep step = NextListState(state, classified.lineClass);
-        if (observer != nullptr) {
-            observer->OnLine({lineNumber, line, classified, state, step});
-        }
-        if (step.action == ListAction::Stop) {
-            break;
-        }
-        if (step.action == ListAction::Append && !classified.text.empty()) {
-            list.emplace_back(classified.text);
-        }
-        state = step.state;
+    // A file too large for memory, or one huge line, ends the reading like a
+    // read error: the game must not lose its script over a text file.
+    try {
+        ScanList(file, section, key, observer, list);
+    } catch (const std::bad_alloc&) {
+    } catch (const std::length_error&) {
     }
     return list;
 }
