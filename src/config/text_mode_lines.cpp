@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace ostrelle {
 namespace {
@@ -15,15 +16,21 @@ TextModeLines::TextModeLines(std::size_t blockSize)
 
 std::span<char> TextModeLines::Space() {
     if (begin_ > 0) {
-        std::memmove(buffer_.data(), buffer_.data() + begin_, end_ - begin_);
+        std::memmove(buffer_.get(), buffer_.get() + begin_, end_ - begin_);
         end_ -= begin_;
         searchFrom_ -= begin_;
         begin_ = 0;
     }
-    if (buffer_.size() - end_ < blockSize_) {
-        buffer_.resize(end_ + blockSize_);
+    if (capacity_ - end_ < blockSize_) {
+        const std::size_t capacity = std::max(2 * capacity_, end_ + blockSize_);
+        auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+        if (end_ > 0) {
+            std::memcpy(grown.get(), buffer_.get(), end_);
+        }
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
     }
-    return {buffer_.data() + end_, blockSize_};
+    return {buffer_.get() + end_, blockSize_};
 }
 
 void TextModeLines::Commit(std::size_t count) {
@@ -31,7 +38,7 @@ void TextModeLines::Commit(std::size_t count) {
         inputEnded_ = true;
         return;
     }
-    const char* block = buffer_.data() + end_;
+    const char* block = buffer_.get() + end_;
     if (const void* stop = std::memchr(block, kEndOfText, count)) {
         count = static_cast<std::size_t>(static_cast<const char*>(stop) - block);
         inputEnded_ = true;
@@ -40,7 +47,7 @@ void TextModeLines::Commit(std::size_t count) {
 }
 
 std::optional<std::string_view> TextModeLines::Next() {
-    const char* data = buffer_.data();
+    const char* data = buffer_.get();
     const void* found =
         searchFrom_ < end_ ? std::memchr(data + searchFrom_, '\n', end_ - searchFrom_) : nullptr;
     if (found == nullptr) {

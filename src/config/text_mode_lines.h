@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "host/file_system.h"
 
@@ -37,7 +37,10 @@ class TextModeLines {
     bool Ended() const { return inputEnded_ && begin_ == end_; }
 
   private:
-    std::vector<char> buffer_;
+    // Not zero-filled: a small file is re-read on every frame the reload
+    // chord is held, and clearing a whole block would cost more than reading it.
+    std::unique_ptr<char[]> buffer_;
+    std::size_t capacity_ = 0;
     std::size_t blockSize_;
     std::size_t begin_ = 0;       // first byte not yet handed out
     std::size_t searchFrom_ = 0;  // bytes before this hold no LF after begin_
