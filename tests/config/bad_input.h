@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "host/script_main.h"
 #include "sim/host.h"
 #include "sim/script_runner.h"
@@ -113,8 +113,8 @@ inline std::string Summary(const Outcome& expected) {
 // Each case starts from a fresh host and module state in a fresh folder.
 class BadInputTest : public testing_support::SimTest, public testing::WithParamInterface<Case> {
   protected:
-    config_testing::TempDir dir;
-    config_testing::InDirectory inDir{dir.Path()};
+    testing_support::TempDir dir;
+    testing_support::InDirectory inDir{dir.Path()};
 };
 
 }  // namespace bad_input

@@ -13,7 +13,7 @@
 
 #include "config/ini_document.h"
 #include "config/list_reader.h"
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ std::string ListFile() {
 }
 
 TEST(AllocationFailureTest, ListReaderKeepsWhatItGathered) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string file = dir.Write("Ostrelle.ini", ListFile());
     const Names whole = ostrelle::ReadListValue(file, "Weapons", "List");
     ASSERT_EQ(whole.size(), 43u);
@@ -117,7 +117,7 @@ ostrelle::IniDocument HeldBefore() {
 }
 
 TEST(AllocationFailureTest, DocumentReaderLeavesTheDocumentAsItWas) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string file =
         dir.Write("Ostrelle.ini",
                   "[General]\nENABLED=0\n[Weapons]\nList=\n" + std::string(200'000, 'Z') +

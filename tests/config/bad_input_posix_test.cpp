@@ -128,8 +128,8 @@ std::string RunFrameAndSummarise(sim::Host& host) {
 
 class BadInputChildTest : public testing_support::SimTest {
   protected:
-    config_testing::TempDir dir;
-    config_testing::InDirectory inDir{dir.Path()};
+    testing_support::TempDir dir;
+    testing_support::InDirectory inDir{dir.Path()};
 };
 
 // A switch and the start of a list, then more than the memory limit allows.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "host/script_main.h"
 #include "sim/game_natives.h"
 #include "sim/script_runner.h"
@@ -29,8 +29,8 @@ class ConfigurationTest : public testing_support::SimTest {
         return testing::internal::GetCapturedStderr();
     }
 
-    config_testing::TempDir dir;
-    config_testing::InDirectory inDir{dir.Path()};
+    testing_support::TempDir dir;
+    testing_support::InDirectory inDir{dir.Path()};
 };
 
 struct LoadCase {

@@ -12,7 +12,7 @@
 
 #include "config/ini_document.h"
 #include "config/list_reader.h"
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "config/text_mode_lines.h"
 #include "host/file_system.h"
 
@@ -40,7 +40,7 @@ class HeldFile {
 constexpr char kConfiguration[] = "[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n";
 
 TEST(FileSharingTest, FileHeldWithReadAndWriteSharingIsRead) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string name = dir.Write("Ostrelle.ini", kConfiguration);
     HeldFile held(name, FILE_SHARE_READ | FILE_SHARE_WRITE);
     EXPECT_EQ(ostrelle::ReadListValue(name, "Weapons", "List"), Lines{"WEAPON_A"});
@@ -51,7 +51,7 @@ TEST(FileSharingTest, FileHeldWithReadAndWriteSharingIsRead) {
 }
 
 TEST(FileSharingTest, FileHeldWithoutSharingCannotBeOpened) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string name = dir.Write("Ostrelle.ini", kConfiguration);
     HeldFile held(name, 0);
     testing::internal::CaptureStderr();
@@ -139,7 +139,7 @@ std::vector<std::string> TrickyFiles() {
 }
 
 TEST(TextModeDifferentialTest, SameLinesAsTheRuntimesTextMode) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     int index = 0;
     for (const std::string& bytes : TrickyFiles()) {
         const std::string name = dir.Write("tricky" + std::to_string(index++) + ".ini", bytes);

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -186,7 +186,7 @@ const DocumentCase kDocumentCases[] = {
 class IniDocumentFileTest : public testing::TestWithParam<DocumentCase> {};
 
 TEST_P(IniDocumentFileTest, ReadsTheDocument) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     IniDocumentReader reader(dir.Write("doc.ini", GetParam().bytes));
     IniDocument document;
     EXPECT_TRUE(reader.ReadInto(document));
@@ -220,14 +220,14 @@ TEST(IniDocumentReaderTest, SplitsLines) {
         {"\0"s, {""}},
         {"\xEF\xBB\xBF\xEF\xBB\xBF", {"\xEF\xBB\xBF"}},
     };
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     for (const auto& [bytes, lines] : cases) {
         EXPECT_EQ(AllLines(dir.Write("lines.ini", bytes)), lines) << '"' << bytes << '"';
     }
 }
 
 TEST(IniDocumentReaderTest, MergesIntoADocumentAndReadsOnlyOnce) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     IniDocumentReader reader(dir.Write("doc.ini", "[general]\nenabled=0\nnew=1\n[Z]\n"));
     IniDocument document;
     document["A"]["k"] = "kept";
@@ -243,7 +243,7 @@ TEST(IniDocumentReaderTest, MergesIntoADocumentAndReadsOnlyOnce) {
 }
 
 TEST(IniDocumentReaderTest, UnopenableFileLeavesTheDocumentAlone) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "folder.ini");
     for (const std::filesystem::path& name :
          {dir.Path() / "missing.ini", dir.Path() / "folder.ini"}) {

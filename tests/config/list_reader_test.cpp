@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -167,7 +167,7 @@ const FileCase kFileCases[] = {
 class ReadListValueFileTest : public testing::TestWithParam<FileCase> {};
 
 TEST_P(ReadListValueFileTest, ReadsTheList) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string name = dir.Write("list.ini", GetParam().bytes);
     testing::internal::CaptureStderr();
     const Names names = ostrelle::ReadListValue(name, "Weapons", "List");
@@ -179,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadListValueFileTest, testing::ValuesIn(kFileCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadListValueTest, ReadsAnySectionAndKey) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string name = dir.Write("list.ini", "[]\n=A\nB\n[Weapons]\nList=C\n");
     EXPECT_EQ(ostrelle::ReadListValue(name, "", ""), (Names{"A", "B"}));
     EXPECT_EQ(ostrelle::ReadListValue(name, "Weapons", "List"), (Names{"C"}));
@@ -188,7 +188,7 @@ TEST(ReadListValueTest, ReadsAnySectionAndKey) {
 // A missing file, a folder, and a name that the system would cut short at a
 // NUL byte cannot be opened: one message line each.
 TEST(ReadListValueTest, UnopenableFileGivesTheMessageAndAnEmptyList) {
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     std::filesystem::create_directory(dir.Path() / "folder.ini");
     const std::string existing = dir.Write("list.ini", "[Weapons]\nList=A\n");
     for (const std::string& name : {(dir.Path() / "missing.ini").string(),

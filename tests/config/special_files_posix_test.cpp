@@ -8,15 +8,15 @@
 #include "config/configuration.h"
 #include "config/ini_document.h"
 #include "config/list_reader.h"
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "state/mod_state.h"
 
 namespace {
 
 // Opening a FIFO for reading would wait for a writer that never comes.
 TEST(SpecialFilesTest, FifoNamedLikeTheFileCannotBeOpened) {
-    config_testing::TempDir dir;
-    config_testing::InDirectory inDir(dir.Path());
+    testing_support::TempDir dir;
+    testing_support::InDirectory inDir(dir.Path());
     ASSERT_EQ(::mkfifo("Ostrelle.ini", 0600), 0);
     ostrelle::ModState = {};
     ostrelle::ModState.weaponNames = {"OLD"};

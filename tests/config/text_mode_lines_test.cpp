@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "host/file_system.h"
 
 namespace {
@@ -103,7 +103,7 @@ TEST(TextModeFileTest, CrLfAcrossTheReadBlockBoundary) {
     constexpr std::size_t kBlock = ostrelle::TextModeLines::kDefaultBlockSize;
     const std::string first(kBlock - 1, 'x');
     const std::string longLine(2 * kBlock + 3, 'y');
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     const std::string name = dir.Write("lines.ini", first + "\r\n" + longLine + "\r\nz\r");
     EXPECT_EQ(ReadFileLines(name), (Lines{first, longLine, "z\r"}));
 }

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <thread>
 
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "host/keyboard.h"
 #include "host/script_main.h"
 #include "sim/script_runner.h"
@@ -17,9 +17,9 @@ class ConcurrencyTest : public testing_support::SimTest {};
 
 TEST_F(ConcurrencyTest, KeyboardStormWhileFramesRun) {
     host.recording = false;
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     dir.Write("Ostrelle.ini", "[Weapons]\nList=WEAPON_RIFLE_BOLTACTION\n");
-    config_testing::InDirectory inDir(dir.Path());
+    testing_support::InDirectory inDir(dir.Path());
     ostrelle::ModuleEntry(nullptr, ostrelle::kProcessAttach);
     const ostrelle::KeyboardHandler handler = host.keyboard;
     ASSERT_NE(handler, nullptr);

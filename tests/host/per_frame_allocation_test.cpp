@@ -7,7 +7,7 @@
 #include <new>
 
 #include "cocking/cocking.h"
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "host/script_main.h"
 #include "sim/host.h"
 #include "sim/script_runner.h"
@@ -93,9 +93,9 @@ TEST_F(PerFrameAllocationTest, ScriptLoopNeverAllocatesAfterTheFirstFrame) {
     for (const std::string& name : ostrelle::ModState.weaponNames) {
         configuration += name + "\n";
     }
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     dir.Write("Ostrelle.ini", configuration);
-    config_testing::InDirectory inDir(dir.Path());
+    testing_support::InDirectory inDir(dir.Path());
     ostrelle::ModuleEntry(nullptr, ostrelle::kProcessAttach);
     sim::ScriptRunner runner(host);
     SetUpFrame(host.game, 0);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "host/keyboard.h"
 #include "host/script_main.h"
 #include "sim/script_runner.h"
@@ -55,8 +55,8 @@ protected:
                           "Could not open file: Ostrelle.ini\n");
     }
 
-    config_testing::TempDir dir;
-    config_testing::InDirectory inDir{dir.Path()};
+    testing_support::TempDir dir;
+    testing_support::InDirectory inDir{dir.Path()};
     sim::ScriptRunner runner{host};
 };
 

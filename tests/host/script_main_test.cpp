@@ -1,7 +1,7 @@
 #include "host/script_main.h"
 
 #include "cocking/cocking.h"
-#include "config/temp_dir.h"
+#include "support/temp_dir.h"
 #include "host/keyboard.h"
 #include "sim/script_runner.h"
 #include "support/sim_test.h"
@@ -65,9 +65,9 @@ TEST_F(ScriptLoopTest, RunsThePerFrameLogicOnceBetweenYields) {
     ostrelle::ModState.cockPending = false;
 
     // The script loads its weapon list from the file before the first frame.
-    config_testing::TempDir dir;
+    testing_support::TempDir dir;
     dir.Write("Ostrelle.ini", "[Weapons]\nList=WEAPON_RIFLE_BOLTACTION\n");
-    config_testing::InDirectory inDir(dir.Path());
+    testing_support::InDirectory inDir(dir.Path());
     ostrelle::ModuleEntry(FakeModule(), ostrelle::kProcessAttach);
     host.events.clear();
     sim::ScriptRunner runner(host);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace config_testing {
+namespace testing_support {
 
 class TempDir {
   public:
@@ -60,4 +60,4 @@ class InDirectory {
     std::filesystem::path previous_;
 };
 
-}  // namespace config_testing
+}  // namespace testing_support
