@@ -8,6 +8,7 @@
 
 #include "cocking/natives.h"
 #include "host/host_api.h"
+#include "sim/joaat.h"
 
 namespace bench {
 namespace {
@@ -19,25 +20,6 @@ std::array<std::uint64_t, 8> args{};
 std::size_t argCount = 0;
 std::uint64_t resultSlot = 0;
 
-// The game hashes the name itself on every call, so the host does the same
-// work here: the one-at-a-time hash over the lowercased bytes.
-std::uint32_t NameHashOf(const char* name) {
-    std::uint32_t hash = 0;
-    for (; *name != '\0'; ++name) {
-        unsigned char byte = static_cast<unsigned char>(*name);
-        if (byte >= 'A' && byte <= 'Z') {
-            byte = static_cast<unsigned char>(byte + ('a' - 'A'));
-        }
-        hash += byte;
-        hash += hash << 10;
-        hash ^= hash >> 6;
-    }
-    hash += hash << 3;
-    hash ^= hash >> 11;
-    hash += hash << 15;
-    return hash;
-}
-
 std::uint64_t Answer() {
     switch (pendingNative) {
         case natives::PlayerPed:
@@ -47,7 +29,7 @@ std::uint64_t Answer() {
             *std::bit_cast<std::uint64_t*>(args[1]) = args[3] == 0 ? kRightWeapon : kLeftWeapon;
             return 0;
         case natives::NameHash:
-            return NameHashOf(std::bit_cast<const char*>(args[0]));
+            return sim::Joaat(std::bit_cast<const char*>(args[0]));
         case natives::PedWeaponQuery:
             return kLeftWeapon;
         case natives::ThresholdQuery:

@@ -6,21 +6,37 @@
 
 namespace sim {
 
+constexpr std::uint32_t JoaatAdd(std::uint32_t hash, char c) {
+    unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 'A' && byte <= 'Z') {
+        byte = static_cast<unsigned char>(byte + ('a' - 'A'));
+    }
+    hash += byte;
+    hash += hash << 10;
+    return hash ^ (hash >> 6);
+}
+
+constexpr std::uint32_t JoaatFinish(std::uint32_t hash) {
+    hash += hash << 3;
+    hash ^= hash >> 11;
+    return hash + (hash << 15);
+}
+
 constexpr std::uint32_t Joaat(std::string_view name) {
     std::uint32_t hash = 0;
     for (char c : name) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 'A' && byte <= 'Z') {
-            byte = static_cast<unsigned char>(byte + ('a' - 'A'));
-        }
-        hash += byte;
-        hash += hash << 10;
-        hash ^= hash >> 6;
+        hash = JoaatAdd(hash, c);
     }
-    hash += hash << 3;
-    hash ^= hash >> 11;
-    hash += hash << 15;
-    return hash;
+    return JoaatFinish(hash);
+}
+
+// Over a NUL-terminated name in one pass, as the game hashes a name it is given.
+constexpr std::uint32_t Joaat(const char* name) {
+    std::uint32_t hash = 0;
+    for (; *name != '\0'; ++name) {
+        hash = JoaatAdd(hash, *name);
+    }
+    return JoaatFinish(hash);
 }
 
 }  // namespace sim

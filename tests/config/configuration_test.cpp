@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "host/script_main.h"
 #include "sim/game_natives.h"
 #include "sim/script_runner.h"
 #include "state/mod_state.h"
 #include "support/sim_test.h"
+#include "support/temp_dir.h"
 
 namespace {
 

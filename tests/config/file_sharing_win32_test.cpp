@@ -12,9 +12,10 @@
 
 #include "config/ini_document.h"
 #include "config/list_reader.h"
-#include "support/temp_dir.h"
+#include "config/text_mode_file.h"
 #include "config/text_mode_lines.h"
 #include "host/file_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -95,17 +96,6 @@ Lines RuntimeTextModeLines(const std::string& name) {
     return lines;
 }
 
-Lines OurTextModeLines(const std::string& name) {
-    ostrelle::InputFile file(name);
-    ostrelle::TextModeLines splitter;
-    Lines lines;
-    std::string_view line;
-    while (ostrelle::NextTextModeLine(file, splitter, line)) {
-        lines.emplace_back(line);
-    }
-    return lines;
-}
-
 // CR LF pairs, lone CRs and Ctrl-Z placed across the runtime's 4 KiB buffer
 // and the list reader's 64 KiB block.
 std::vector<std::string> TrickyFiles() {
@@ -143,7 +133,7 @@ TEST(TextModeDifferentialTest, SameLinesAsTheRuntimesTextMode) {
     int index = 0;
     for (const std::string& bytes : TrickyFiles()) {
         const std::string name = dir.Write("tricky" + std::to_string(index++) + ".ini", bytes);
-        EXPECT_EQ(OurTextModeLines(name), RuntimeTextModeLines(name)) << name;
+        EXPECT_EQ(testing_support::ReadTextModeLines(name), RuntimeTextModeLines(name)) << name;
     }
 }
 

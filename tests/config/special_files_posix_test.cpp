@@ -8,8 +8,8 @@
 #include "config/configuration.h"
 #include "config/ini_document.h"
 #include "config/list_reader.h"
-#include "support/temp_dir.h"
 #include "state/mod_state.h"
+#include "support/temp_dir.h"
 
 namespace {
 

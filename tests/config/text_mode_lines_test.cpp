@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "config/text_mode_file.h"
 #include "host/file_system.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -85,18 +86,6 @@ TEST_P(TextModeLinesTest, SameLinesAtEveryBlockBoundary) {
 INSTANTIATE_TEST_SUITE_P(Bytes, TextModeLinesTest, testing::ValuesIn(kTextModeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-Lines ReadFileLines(const std::string& fileName) {
-    ostrelle::InputFile file(fileName);
-    EXPECT_TRUE(file.IsOpen());
-    ostrelle::TextModeLines splitter;
-    Lines lines;
-    std::string_view line;
-    while (ostrelle::NextTextModeLine(file, splitter, line)) {
-        lines.emplace_back(line);
-    }
-    return lines;
-}
-
 // The file reader's own block size, with a CR LF pair across the first
 // boundary and a line longer than a whole block.
 TEST(TextModeFileTest, CrLfAcrossTheReadBlockBoundary) {
@@ -105,7 +94,23 @@ TEST(TextModeFileTest, CrLfAcrossTheReadBlockBoundary) {
     const std::string longLine(2 * kBlock + 3, 'y');
     testing_support::TempDir dir;
     const std::string name = dir.Write("lines.ini", first + "\r\n" + longLine + "\r\nz\r");
-    EXPECT_EQ(ReadFileLines(name), (Lines{first, longLine, "z\r"}));
+    EXPECT_EQ(testing_support::ReadTextModeLines(name), (Lines{first, longLine, "z\r"}));
 }
 
 }  // namespace
+
+namespace testing_support {
+
+std::vector<std::string> ReadTextModeLines(const std::string& fileName) {
+    ostrelle::InputFile file(fileName);
+    EXPECT_TRUE(file.IsOpen()) << fileName;
+    ostrelle::TextModeLines splitter;
+    std::vector<std::string> lines;
+    std::string_view line;
+    while (ostrelle::NextTextModeLine(file, splitter, line)) {
+        lines.emplace_back(line);
+    }
+    return lines;
+}
+
+}  // namespace testing_support
