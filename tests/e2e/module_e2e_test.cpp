@@ -288,6 +288,29 @@ INSTANTIATE_TEST_SUITE_P(
         CockCase{"UnlistedWeapon", "WEAPON_REVOLVER_DOUBLEACTION", false, false, 2.0f, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The module hashes every listed name, in file order, on each frame where
+// the held weapon matches none of them; the file has Windows line ends.
+TEST_F(ModuleTest, HashesTheListedNamesInFileOrder) {
+    WriteConfiguration(
+        "; weapons that need cocking\r\n"
+        "[Weapons]\r\n"
+        "List=WEAPON_REPEATER_HENRY\r\n"
+        "WEAPON_RIFLE_BOLTACTION\r\n"
+        "\r\n"
+        "WEAPON_PISTOL_VOLCANIC\r\n");
+    game.Hold(0, "WEAPON_LASSO");
+    Load();
+
+    std::vector<std::string> hashed;
+    for (const Call& call : NativeCalls(Frame())) {
+        if (call.native == native::NameHash && call.text != "WEAPON_UNARMED") {
+            hashed.push_back(call.text);
+        }
+    }
+    EXPECT_EQ(hashed, (std::vector<std::string>{"WEAPON_REPEATER_HENRY", "WEAPON_RIFLE_BOLTACTION",
+                                                "WEAPON_PISTOL_VOLCANIC"}));
+}
+
 bool CallsAnyNative(const std::vector<sim::Event>& events) {
     return !NativeCalls(events).empty();
 }
