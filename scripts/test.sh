@@ -58,7 +58,14 @@ trap stop_wine EXIT
 mkdir "$WINEPREFIX"
 wineserver -p </dev/null >/dev/null 2>&1
 wineboot -i </dev/null >/dev/null 2>&1
-ctest --preset windows
+export OSTRELLE_WINE_RETRY_LOG="$wine_home/retries.log"
+windows_status=0
+ctest --preset windows || windows_status=$?
+if [ -s "$OSTRELLE_WINE_RETRY_LOG" ]; then
+    echo "Test programs that wine ended before they printed anything, then ran again:"
+    cat "$OSTRELLE_WINE_RETRY_LOG"
+fi
+[ "$windows_status" -eq 0 ] || exit "$windows_status"
 
 # The release package is checked here, after the Windows build it packs.
 echo "== package"
