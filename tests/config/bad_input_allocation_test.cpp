@@ -1,11 +1,10 @@
 // Running out of memory part-way through a read, at every allocation the
-// readers make in turn. This binary replaces the global allocation functions
-// so that, once armed, the n-th allocation and every one after it fail, as
-// they do when memory is exhausted.
+// readers make in turn. This binary hooks the global operator new so that,
+// once armed, the n-th allocation and every one after it fail, as they do
+// when memory is exhausted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <new>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 
 #include "config/ini_document.h"
 #include "config/list_reader.h"
+#include "support/allocation_hook.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -23,21 +23,11 @@ bool anyFailed = false;
 
 }  // namespace
 
-void* operator new(std::size_t size) {
+void testing_support::OnAllocation() {
     if (armed && allocationsLeft-- <= 0) {
         anyFailed = true;
         throw std::bad_alloc();
     }
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
 }
 
 namespace {

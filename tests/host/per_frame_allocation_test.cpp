@@ -1,34 +1,26 @@
-// The per-frame path must not touch the heap. This binary replaces the global
-// allocation functions to count every allocation the module makes.
+// The per-frame path must not touch the heap. This binary hooks the global
+// operator new to count every allocation the module makes.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <string>
+#include <vector>
 
 #include "cocking/cocking.h"
-#include "support/temp_dir.h"
+#include "config/configuration.h"
 #include "host/script_main.h"
 #include "sim/host.h"
 #include "sim/script_runner.h"
 #include "state/mod_state.h"
+#include "support/allocation_hook.h"
+#include "support/temp_dir.h"
 
 namespace {
 std::atomic<long> allocations{0};
 }
 
-void* operator new(std::size_t size) {
+void testing_support::OnAllocation() {
     allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size == 0 ? 1 : size)) {
-        return block;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept {
-    std::free(block);
-}
-void operator delete(void* block, std::size_t) noexcept {
-    std::free(block);
 }
 
 namespace {
@@ -81,10 +73,8 @@ TEST_F(PerFrameAllocationTest, UpdateCockingNeverAllocates) {
         injections += pendingBefore && !ostrelle::ModState.cockPending;
     }
     EXPECT_EQ(duringFrames, 0);
-    EXPECT_EQ(
-        injections,
-        4 * (1000 /
-             12));  // four injections in each cycle of 12  // the branches above were really taken
+    // Four injections in each cycle of 12: the branches above were really taken.
+    EXPECT_EQ(injections, 4 * (1000 / 12));
 }
 
 TEST_F(PerFrameAllocationTest, ScriptLoopNeverAllocatesAfterTheFirstFrame) {
@@ -110,6 +100,18 @@ TEST_F(PerFrameAllocationTest, ScriptLoopNeverAllocatesAfterTheFirstFrame) {
     }
     runner.Stop();
     EXPECT_EQ(duringFrames, 0);
+}
+
+// The zeros above mean something only if the count sees the module's heap use.
+TEST_F(PerFrameAllocationTest, TheCountSeesTheModulesAllocations) {
+    testing_support::TempDir dir;
+    dir.Write("Ostrelle.ini", "[Weapons]\nList=WEAPON_REPEATER_WINCHESTER\n");
+    testing_support::InDirectory inDir(dir.Path());
+    const long before = allocations.load();
+    ostrelle::LoadConfiguration();
+    EXPECT_GT(allocations.load() - before, 0);
+    EXPECT_EQ(ostrelle::ModState.weaponNames,
+              std::vector<std::string>{"WEAPON_REPEATER_WINCHESTER"});
 }
 
 }  // namespace
