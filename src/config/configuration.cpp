@@ -1,8 +1,6 @@
 #include "config/configuration.h"
 
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "config/ini_document.h"
 #include "config/list_reader.h"
@@ -11,14 +9,12 @@
 namespace ostrelle {
 namespace {
 
-constexpr char kConfigurationFile[] = "Ostrelle.ini";
-
 // The switch is read by the document reader: any case, blanks trimmed, and
 // only a value of exactly "0" turns the module off.
-bool ReadEnabled() {
+bool ReadEnabled(FileSystem& files) {
     IniDocument document;
     {
-        IniDocumentReader reader(kConfigurationFile);
+        IniDocumentReader reader(kConfigurationFile, files);
         reader.ReadInto(document);
     }
     const std::string& switchValue = document["General"]["ENABLED"];
@@ -27,10 +23,18 @@ bool ReadEnabled() {
 
 }  // namespace
 
+Configuration ReadConfiguration(FileSystem& files) {
+    Configuration configuration;
+    configuration.weaponNames =
+        ReadListValue(kConfigurationFile, "Weapons", "List", nullptr, files);
+    configuration.enabled = ReadEnabled(files);
+    return configuration;
+}
+
 void LoadConfiguration() {
-    std::vector<std::string> weaponNames = ReadListValue(kConfigurationFile, "Weapons", "List");
-    ModState.weaponNames = std::move(weaponNames);
-    ModState.enabled = ReadEnabled();
+    Configuration configuration = ReadConfiguration(ModuleFileSystem());
+    ModState.weaponNames = std::move(configuration.weaponNames);
+    ModState.enabled = configuration.enabled;
 }
 
 }  // namespace ostrelle

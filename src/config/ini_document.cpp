@@ -213,7 +213,8 @@ std::optional<std::string_view> IniLines::Next() {
     return std::string_view(line, size);
 }
 
-IniDocumentReader::IniDocumentReader(const std::string& fileName) : stream(fileName) {}
+IniDocumentReader::IniDocumentReader(const std::string& fileName, FileSystem& files)
+    : stream(files.Open(fileName)) {}
 
 IniLines IniDocumentReader::ReadAllLines() {
     const std::optional<std::size_t> length = BufferLength(stream);

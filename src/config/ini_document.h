@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/file_system.h"
+#include "platform/file_system.h"
 
 namespace ostrelle {
 
@@ -88,8 +88,9 @@ class IniLineObserver {
 
 class IniDocumentReader {
   public:
-    // Never fails: a file that cannot be opened leaves the reader without one.
-    explicit IniDocumentReader(const std::string& fileName);
+    // Opens the file in files. Never fails: a file that cannot be opened
+    // leaves the reader without one.
+    explicit IniDocumentReader(const std::string& fileName, FileSystem& files = SystemFileSystem());
 
     // Reads the whole file with one length query and one read, and closes it.
     // A UTF-8 byte order mark at the start is skipped, LF ends a line, NUL and

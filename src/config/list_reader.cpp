@@ -1,11 +1,9 @@
 #include "config/list_reader.h"
 
-#include <iostream>
 #include <new>
 #include <stdexcept>
 
 #include "config/text_mode_lines.h"
-#include "host/file_system.h"
 
 namespace ostrelle {
 namespace {
@@ -58,10 +56,6 @@ void ScanList(InputFile& file, std::string_view section, std::string_view key,
         }
         state = step.state;
     }
-}
-
-void ReportUnopenable(const std::string& fileName) {
-    std::cerr << "Could not open file: " << fileName << '\n' << std::flush;
 }
 
 }  // namespace
@@ -118,10 +112,11 @@ ListStep NextListState(ListState state, ListLineClass lineClass) {
 }
 
 std::vector<std::string> ReadListValue(const std::string& fileName, std::string_view section,
-                                       std::string_view key, ListObserver* observer) {
-    InputFile file(fileName);
+                                       std::string_view key, ListObserver* observer,
+                                       FileSystem& files) {
+    InputFile file = files.Open(fileName);
     if (!file.IsOpen()) {
-        ReportUnopenable(fileName);
+        files.WriteErrorLine("Could not open file: " + fileName);
         return {};
     }
     std::vector<std::string> list;

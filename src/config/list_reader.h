@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_system.h"
+
 namespace ostrelle {
 
 // The class of one line, by the first test that holds.
@@ -75,8 +77,9 @@ class ListObserver {
 
 // The list, or an empty list when the section or key is absent. When the file
 // cannot be opened, writes "Could not open file: " and the name to standard
-// error. Each call opens, reads and closes the file itself.
+// error. Each call opens, reads and closes the file itself, in files.
 std::vector<std::string> ReadListValue(const std::string& fileName, std::string_view section,
-                                       std::string_view key, ListObserver* observer = nullptr);
+                                       std::string_view key, ListObserver* observer = nullptr,
+                                       FileSystem& files = SystemFileSystem());
 
 }  // namespace ostrelle

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "host/file_system.h"
+#include "platform/input_file.h"
 
 namespace ostrelle {
 

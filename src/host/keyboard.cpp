@@ -37,8 +37,8 @@ bool IsReloadChordHeld() {
     return IsKeyHeld(kKeyEnd) && IsKeyHeld(kKeyNumpad7);
 }
 
-void SetTickSource(TickSource source) {
-    tickSource.store(source, std::memory_order_relaxed);
+TickSource ReplaceTickSource(TickSource source) {
+    return tickSource.exchange(source, std::memory_order_relaxed);
 }
 
 }  // namespace ostrelle

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/ticks.h"
+#include "platform/ticks.h"
 
 namespace ostrelle {
 
@@ -35,7 +35,8 @@ bool IsKeyHeld(std::uint32_t keyCode);
 // End and numeric-keypad 7 both held, in either order of pressing.
 bool IsReloadChordHeld();
 
-// Replaces the clock the handler stamps messages with; for tests.
-void SetTickSource(TickSource source);
+// Replaces the clock the handler stamps messages with, and returns the one it
+// replaces; for a simulated clock.
+TickSource ReplaceTickSource(TickSource source);
 
 }  // namespace ostrelle

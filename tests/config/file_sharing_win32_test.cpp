@@ -14,7 +14,7 @@
 #include "config/list_reader.h"
 #include "config/text_mode_file.h"
 #include "config/text_mode_lines.h"
-#include "host/file_system.h"
+#include "platform/input_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -64,7 +64,7 @@ TEST(FileSharingTest, FileHeldWithoutSharingCannotBeOpened) {
 
 TEST(FileSharingTest, DevicesCannotBeOpened) {
     for (const std::string name : {"NUL", "CON"}) {
-        EXPECT_FALSE(ostrelle::InputFile(name).IsOpen()) << name;
+        EXPECT_FALSE(ostrelle::InputFile::OpenSystemFile(name).IsOpen()) << name;
     }
 }
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/text_mode_file.h"
-#include "host/file_system.h"
+#include "platform/input_file.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -102,7 +102,7 @@ TEST(TextModeFileTest, CrLfAcrossTheReadBlockBoundary) {
 namespace testing_support {
 
 std::vector<std::string> ReadTextModeLines(const std::string& fileName) {
-    ostrelle::InputFile file(fileName);
+    ostrelle::InputFile file = ostrelle::InputFile::OpenSystemFile(fileName);
     EXPECT_TRUE(file.IsOpen()) << fileName;
     ostrelle::TextModeLines splitter;
     std::vector<std::string> lines;

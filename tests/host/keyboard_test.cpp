@@ -42,9 +42,9 @@ class KeyTableTest : public ::testing::TestWithParam<KeyCase> {
   protected:
     void SetUp() override {
         ClearKeyTable();
-        ostrelle::SetTickSource(&TestTick);
+        ostrelle::ReplaceTickSource(&TestTick);
     }
-    void TearDown() override { ostrelle::SetTickSource(&ostrelle::SystemTickCount); }
+    void TearDown() override { ostrelle::ReplaceTickSource(&ostrelle::SystemTickCount); }
 };
 
 TEST_P(KeyTableTest, RecordsPressesAndReleases) {
@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChordKeysTest, NeedBothKeysInEitherOrder) {
     ClearKeyTable();
-    ostrelle::SetTickSource(&TestTick);
+    ostrelle::ReplaceTickSource(&TestTick);
     auto send = [](std::uint32_t key, bool isUp) {
         ++currentTick;
         ostrelle::OnKeyboardMessage(key, 1, 0, 0, 0, 0, isUp);
@@ -113,7 +113,7 @@ TEST(ChordKeysTest, NeedBothKeysInEitherOrder) {
     EXPECT_TRUE(ostrelle::IsReloadChordHeld());
     send(ostrelle::kKeyNumpad7, true);
     EXPECT_FALSE(ostrelle::IsReloadChordHeld());
-    ostrelle::SetTickSource(&ostrelle::SystemTickCount);
+    ostrelle::ReplaceTickSource(&ostrelle::SystemTickCount);
 }
 
 }  // namespace

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_dir.h"
 #include "host/keyboard.h"
 #include "host/script_main.h"
 #include "sim/script_runner.h"
 #include "support/sim_test.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ using ostrelle::kKeyEnd;
 using ostrelle::kKeyNumpad7;
 
 std::uint64_t tick = 1000;
-std::uint64_t NextTick() { return ++tick; }
+std::uint64_t NextTick() {
+    return ++tick;
+}
 
 int CountLines(const std::string& text, const std::string& line) {
     int count = 0;
@@ -28,11 +30,11 @@ int CountLines(const std::string& text, const std::string& line) {
 }
 
 class ReloadChordTest : public testing_support::SimTest {
-protected:
+  protected:
     void SetUp() override {
         SimTest::SetUp();
         host.recording = false;
-        ostrelle::SetTickSource(&NextTick);
+        ostrelle::ReplaceTickSource(&NextTick);
         for (std::uint32_t key : {kKeyEnd, kKeyNumpad7}) {
             ostrelle::OnKeyboardMessage(key, 1, 0, 0, 0, 1, 1);  // whatever an earlier test left
         }
@@ -41,7 +43,7 @@ protected:
     void TearDown() override {
         runner.Stop();
         ostrelle::ModuleEntry(nullptr, ostrelle::kProcessDetach);
-        ostrelle::SetTickSource(&ostrelle::SystemTickCount);
+        ostrelle::ReplaceTickSource(&ostrelle::SystemTickCount);
     }
 
     void Press(std::uint32_t key) { host.SendKey(key, false, false); }

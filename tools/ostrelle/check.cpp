@@ -10,8 +10,7 @@
 #include "config/configuration.h"
 #include "config/ini_document.h"
 #include "config/list_reader.h"
-#include "host/file_system.h"
-#include "state/mod_state.h"
+#include "platform/memory_file_system.h"
 #include "text.h"
 #include "workspace.h"
 
@@ -114,18 +113,11 @@ class DocRecorder final : public IniLineObserver {
     std::string sectionWritten_;
 };
 
-ListRun ScanList(const fs::path& file) {
+ListRun ScanList(FileSystem& files) {
     ListRun run;
     ListRecorder recorder(run.lines);
-    run.names = ReadListValue(file.string(), kSection, kKey, &recorder);
+    run.names = ReadListValue(kConfigurationFile, kSection, kKey, &recorder, files);
     return run;
-}
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 std::string WhyUnreadable(const fs::path& file) {
@@ -167,7 +159,6 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 
 // Everything the checks look at.
 struct Inputs {
-    fs::path scratch;  // a folder for variants of the file
     std::string bytes;
     ListRun list;
     std::vector<DocLineSeen> doc;
@@ -175,9 +166,9 @@ struct Inputs {
 
     // How the list reader reads a variant of the file.
     ListRun ScanVariant(std::string_view variant) const {
-        const fs::path path = scratch / "variant.ini";
-        WriteBytes(path, variant);
-        return ScanList(path);
+        MemoryFileSystem files;
+        files.Put(kConfigurationFile, std::string(variant));
+        return ScanList(files);
     }
 };
 
@@ -506,22 +497,6 @@ class Checks {
     std::vector<Finding> findings_;
 };
 
-// The module's own verdict: its loader run on a copy, in a folder of its own.
-struct Verdict {
-    bool enabled = true;
-    std::vector<std::string> names;
-};
-
-Verdict LoadAsTheModuleDoes(const Inputs& in) {
-    WriteBytes(in.scratch / "Ostrelle.ini", in.bytes);
-    WorkingFolder inScratch(in.scratch);
-    const ModStateData saved = ModState;
-    LoadConfiguration();
-    Verdict verdict{ModState.enabled, ModState.weaponNames};
-    ModState = saved;
-    return verdict;
-}
-
 // The last ENABLED line under [General] is the one whose value counts.
 const DocLineSeen* SwitchLine(const std::vector<DocLineSeen>& doc) {
     const DocLineSeen* found = nullptr;
@@ -534,11 +509,11 @@ const DocLineSeen* SwitchLine(const std::vector<DocLineSeen>& doc) {
     return found;
 }
 
-std::vector<ListedWeapon> Weapons(const Verdict& verdict, const ListRun& list) {
+std::vector<ListedWeapon> Weapons(const Configuration& verdict, const ListRun& list) {
     const std::vector<std::size_t> lines = list.NameLines();
     std::vector<ListedWeapon> weapons;
-    for (std::size_t i = 0; i < verdict.names.size(); ++i) {
-        weapons.push_back({verdict.names[i], i < lines.size() ? lines[i] : 0});
+    for (std::size_t i = 0; i < verdict.weaponNames.size(); ++i) {
+        weapons.push_back({verdict.weaponNames[i], i < lines.size() ? lines[i] : 0});
     }
     return weapons;
 }
@@ -556,24 +531,27 @@ int CheckReport::ExitStatus() const {
 }
 
 CheckReport CheckConfiguration(const fs::path& file) {
-    if (!InputFile(file.string()).IsOpen()) {
+    std::optional<std::string> bytes = ReadWholeFile(file);
+    if (!bytes) {
         throw CheckError("cannot read " + file.string() + ": " + WhyUnreadable(file));
     }
-    TemporaryFolder scratch;
+    // The file is read once; the module's readers and loader then run on
+    // those bytes in memory, apart from the module's own state.
+    MemoryFileSystem files;
+    files.Put(kConfigurationFile, *bytes);
     Inputs in;
-    in.scratch = scratch.path();
-    in.bytes = ReadBytes(file);
-    in.list = ScanList(file);
+    in.bytes = std::move(*bytes);
+    in.list = ScanList(files);
     DocRecorder doc;
     {
         IniDocument document;
-        IniDocumentReader reader(file.string());
+        IniDocumentReader reader(kConfigurationFile, files);
         reader.ReadInto(document, &doc);
         in.hasBom = reader.hasBom;
     }
     in.doc = std::move(doc.lines);
 
-    const Verdict verdict = LoadAsTheModuleDoes(in);
+    const Configuration verdict = ReadConfiguration(files);
     CheckReport report;
     report.file = file.string();
     report.enabled = verdict.enabled;

@@ -1,13 +1,12 @@
 #include "cli.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "check.h"
-#include "host/file_system.h"
 #include "scenario.h"
 #include "simulation.h"
+#include "workspace.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -63,17 +62,6 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
 }
 
-bool ReadText(const fs::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in || fs::is_directory(path)) {
-        return false;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    text = bytes.str();
-    return true;
-}
-
 int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string scenarioFile;
     std::string iniFile = kDefaultIni;
@@ -92,18 +80,19 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (scenarioFile.empty()) {
         return Usage(err, "sim needs a scenario file");
     }
-    std::string text;
-    if (!ReadText(scenarioFile, text)) {
+    const std::optional<std::string> text = ReadWholeFile(scenarioFile);
+    if (!text) {
         err << "ostrelle: cannot read the scenario " << scenarioFile << '\n';
         return kReadError;
     }
-    if (!InputFile(iniFile).IsOpen()) {
+    const std::optional<std::string> ini = ReadWholeFile(iniFile);
+    if (!ini) {
         err << "ostrelle: cannot read " << iniFile << "; name another file with --ini FILE\n";
         return kReadError;
     }
     try {
-        const Scenario scenario = ParseScenario(text);
-        const SimResult result = RunScenario(scenario, fs::absolute(iniFile));
+        const Scenario scenario = ParseScenario(*text);
+        const SimResult result = RunScenario(scenario, *ini);
         out << "scenario " << fs::path(scenarioFile).filename().string() << " on a copy of "
             << fs::path(iniFile).filename().string() << "\n\n"
             << FormatTrace(result);

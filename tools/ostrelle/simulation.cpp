@@ -1,23 +1,19 @@
 #include "simulation.h"
 
-#include <iostream>
-#include <sstream>
-#include <stdexcept>
-#include <system_error>
+#include <array>
+#include <utility>
 
+#include "config/configuration.h"
 #include "host/keyboard.h"
 #include "host/script_main.h"
+#include "platform/memory_file_system.h"
 #include "sim/host.h"
 #include "sim/script_runner.h"
 #include "state/mod_state.h"
-#include "workspace.h"
 
 namespace ostrelle::tool {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr char kIniName[] = "Ostrelle.ini";
 constexpr std::uint64_t kFrameMilliseconds = 16;
 
 // Key messages are stamped with this clock, which moves one millisecond per
@@ -29,27 +25,12 @@ std::uint64_t SimulatedTicks() {
     return simulatedTicks;
 }
 
-// What the module writes to standard error while a frame runs.
-class ErrorCapture {
-  public:
-    ErrorCapture() : previous_(std::cerr.rdbuf(captured_.rdbuf())) {}
-    ~ErrorCapture() { std::cerr.rdbuf(previous_); }
-    ErrorCapture(const ErrorCapture&) = delete;
-    ErrorCapture& operator=(const ErrorCapture&) = delete;
-
-    std::string Text() const { return captured_.str(); }
-
-  private:
-    std::ostringstream captured_;
-    std::streambuf* previous_;
-};
-
-void WriteFile(const fs::path& path, const WriteIni& write) {
+std::string IniBytes(const WriteIni& write) {
     std::string bytes = write.byteOrderMark ? "\xEF\xBB\xBF" : "";
     for (const std::string& line : write.lines) {
         bytes += line + (write.crlf ? "\r\n" : "\n");
     }
-    WriteBytes(path, bytes);
+    return bytes;
 }
 
 std::string OnOff(bool on) {
@@ -60,30 +41,46 @@ std::string LineCount(std::size_t count) {
     return std::to_string(count) + (count == 1 ? " line" : " lines");
 }
 
-// A fresh host, module state and key table on the simulated clock; the
-// system clock comes back when the run ends, however it ends.
+// The run owns the module as the game would: a fresh host, module state and
+// key table, the simulated clock, and files in memory. What it found comes
+// back when the run ends, however it ends.
 class FreshModule {
   public:
-    FreshModule() {
-        sim::TheHost().Reset();
-        ModState = {};
-        for (KeyState& key : KeyStateTable) {
-            key.downTime = 0;
-            key.upTime = 0;
+    explicit FreshModule(FileSystem& files)
+        : savedState_(std::exchange(ModState, {})),
+          savedFiles_(ReplaceModuleFileSystem(&files)),
+          savedTicks_(ReplaceTickSource(&SimulatedTicks)) {
+        for (std::size_t key = 0; key < KeyStateTable.size(); ++key) {
+            savedKeys_[key] = {KeyStateTable[key].downTime.exchange(0),
+                               KeyStateTable[key].upTime.exchange(0)};
         }
+        sim::TheHost().Reset();
         simulatedTicks = 1000;
-        SetTickSource(&SimulatedTicks);
     }
-    ~FreshModule() { SetTickSource(&SystemTickCount); }
+    ~FreshModule() {
+        for (std::size_t key = 0; key < KeyStateTable.size(); ++key) {
+            KeyStateTable[key].downTime = savedKeys_[key].first;
+            KeyStateTable[key].upTime = savedKeys_[key].second;
+        }
+        ReplaceTickSource(savedTicks_);
+        ReplaceModuleFileSystem(savedFiles_);
+        ModState = std::move(savedState_);
+    }
     FreshModule(const FreshModule&) = delete;
     FreshModule& operator=(const FreshModule&) = delete;
+
+  private:
+    ModStateData savedState_;
+    FileSystem* savedFiles_;
+    TickSource savedTicks_;
+    std::array<std::pair<std::uint64_t, std::uint64_t>, 256> savedKeys_{};
 };
 
 // Applies the steps other than frames to the game, the keyboard handler and
 // the file, and says in the scenario's words what each changed.
 class StepApplier {
   public:
-    StepApplier(sim::Host& host, fs::path iniPath) : host_(host), iniPath_(std::move(iniPath)) {}
+    StepApplier(sim::Host& host, MemoryFileSystem& files) : host_(host), files_(files) {}
 
     std::string operator()(const HoldWeapon& hold) {
         host_.game.Hold(hold.slot, hold.weapon);
@@ -132,25 +129,26 @@ class StepApplier {
         return verb + KeyName(key.keyCode);
     }
     std::string operator()(const WriteIni& write) {
-        WriteFile(iniPath_, write);
-        std::string text = std::string(kIniName) + " replaced: " + LineCount(write.lines.size());
+        files_.Put(kConfigurationFile, IniBytes(write));
+        std::string text =
+            std::string(kConfigurationFile) + " replaced: " + LineCount(write.lines.size());
         text += write.byteOrderMark ? ", with a byte order mark" : "";
         text += write.crlf ? ", CR LF line ends" : "";
         return text;
     }
     std::string operator()(const RemoveIni&) {
-        std::error_code ignored;
-        fs::remove(iniPath_, ignored);
-        return std::string(kIniName) + " removed";
+        files_.Remove(kConfigurationFile);
+        return std::string(kConfigurationFile) + " removed";
     }
     std::string operator()(const RunFrames&) { return {}; }
 
   private:
     sim::Host& host_;
-    fs::path iniPath_;
+    MemoryFileSystem& files_;
 };
 
-FrameRecord RunOneFrame(sim::ScriptRunner& runner, int number, std::vector<std::string> changes) {
+FrameRecord RunOneFrame(sim::ScriptRunner& runner, MemoryFileSystem& files, int number,
+                        std::vector<std::string> changes) {
     sim::Host& host = sim::TheHost();
     FrameRecord frame;
     frame.number = number;
@@ -159,11 +157,8 @@ FrameRecord RunOneFrame(sim::ScriptRunner& runner, int number, std::vector<std::
     frame.reload = IsReloadChordHeld();
     frame.armedBefore = ModState.cockPending;
     host.events.clear();
-    {
-        ErrorCapture capture;
-        runner.RunFrame();
-        frame.messages = capture.Text();
-    }
+    runner.RunFrame();
+    frame.messages = files.TakeErrorOutput();
     frame.injected = host.Injections();
     frame.armedAfter = ModState.cockPending;
     frame.enabled = ModState.enabled;
@@ -172,29 +167,18 @@ FrameRecord RunOneFrame(sim::ScriptRunner& runner, int number, std::vector<std::
     return frame;
 }
 
-void CopyConfiguration(const fs::path& from, const fs::path& to) {
-    std::error_code error;
-    fs::copy_file(from, to, fs::copy_options::overwrite_existing, error);
-    if (error) {
-        throw std::runtime_error("cannot copy " + from.string() + ": " + error.message());
-    }
-}
-
 }  // namespace
 
-SimResult RunScenario(const Scenario& scenario, const fs::path& iniFile) {
-    TemporaryFolder folder;
-    const fs::path iniPath = folder.path() / kIniName;
-    CopyConfiguration(iniFile, iniPath);
-
-    FreshModule fresh;
+SimResult RunScenario(const Scenario& scenario, std::string_view iniBytes) {
+    MemoryFileSystem files;
+    files.Put(kConfigurationFile, std::string(iniBytes));
+    FreshModule fresh(files);
     sim::Host& host = sim::TheHost();
     SimResult result;
     {
-        WorkingFolder inFolder(folder.path());
         ModuleEntry(nullptr, kProcessAttach);
         sim::ScriptRunner runner(host);
-        StepApplier apply(host, iniPath);
+        StepApplier apply(host, files);
         std::vector<std::string> changes;
         for (const Step& step : scenario.steps) {
             const auto* frames = std::get_if<RunFrames>(&step.action);
@@ -204,7 +188,7 @@ SimResult RunScenario(const Scenario& scenario, const fs::path& iniFile) {
             }
             for (int i = 0; i < frames->count; ++i) {
                 const int number = static_cast<int>(result.frames.size()) + 1;
-                result.frames.push_back(RunOneFrame(runner, number, std::move(changes)));
+                result.frames.push_back(RunOneFrame(runner, files, number, std::move(changes)));
                 changes.clear();
             }
             result.frames[result.frames.size() - static_cast<std::size_t>(frames->count)].label =

@@ -1,10 +1,9 @@
 // Replays a scenario through the module's own entry and script loop over the
-// simulated host, in a temporary folder that holds a copy of the
-// configuration file.
+// simulated host, with the configuration file held in memory.
 #pragma once
 
-#include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scenario.h"
@@ -30,9 +29,10 @@ struct SimResult {
     std::vector<FrameRecord> frames;
 };
 
-// Runs the scenario on a copy of iniFile, which stays untouched. Throws
-// std::runtime_error when the copy cannot be made or the module fails.
-SimResult RunScenario(const Scenario& scenario, const std::filesystem::path& iniFile);
+// Runs the scenario with iniBytes as the module's Ostrelle.ini. The module's
+// state, key table, clock and file system are its own while the run lasts and
+// come back as they were when it ends, however it ends.
+SimResult RunScenario(const Scenario& scenario, std::string_view iniBytes);
 
 // The frame trace: one block per frame, the changes first, then what the
 // module read, decided and injected.

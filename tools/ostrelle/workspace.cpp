@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/input_file.h"
+
 namespace ostrelle::tool {
 
 namespace fs = std::filesystem;
@@ -35,6 +37,22 @@ WorkingFolder::WorkingFolder(const fs::path& folder) : previous_(fs::current_pat
 WorkingFolder::~WorkingFolder() {
     std::error_code ignored;
     fs::current_path(previous_, ignored);
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    InputFile file = InputFile::OpenSystemFile(path.string());
+    if (!file.IsOpen()) {
+        return std::nullopt;
+    }
+    std::string bytes;
+    char block[64 * 1024];
+    while (const std::size_t got = file.Read(block, sizeof block)) {
+        bytes.append(block, got);
+    }
+    if (file.Failed()) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 void WriteBytes(const fs::path& path, std::string_view bytes) {

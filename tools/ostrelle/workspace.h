@@ -4,6 +4,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace ostrelle::tool {
@@ -34,6 +36,10 @@ class WorkingFolder {
   private:
     std::filesystem::path previous_;
 };
+
+// The whole file, read as the module opens files (regular files only), or
+// nothing when it cannot be read.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // Writes bytes to path exactly; throws std::runtime_error on failure.
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);

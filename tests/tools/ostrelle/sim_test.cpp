@@ -84,7 +84,7 @@ TEST(SimCommand, EditsReachTheModuleButNeverTheUsersFile) {
                                                   "frame\n"
                                                   "release end\n"
                                                   "frame\n"),
-                                    ini);
+                                    ReadFile(ini));
     ASSERT_EQ(result.frames.size(), 4u);
     const FrameRecord& start = result.frames[0];
     EXPECT_TRUE(start.startLoad);
@@ -109,9 +109,6 @@ TEST(SimCommand, EditsReachTheModuleButNeverTheUsersFile) {
 // A press and a release of the same key stamped one tick apart leave the
 // key up; the chord needs both keys down at the head of the frame.
 TEST(SimCommand, ChordNeedsBothKeysHeld) {
-    ostrelle::tool::TemporaryFolder folder;
-    const fs::path ini = folder.path() / "Ostrelle.ini";
-    ostrelle::tool::WriteBytes(ini, "[Weapons]\nList=\nWEAPON_A\n");
     const auto result = RunScenario(ParseScenario("frame\n"
                                                   "press end\n"
                                                   "frame\n"
@@ -121,7 +118,7 @@ TEST(SimCommand, ChordNeedsBothKeysHeld) {
                                                   "repeat end\n"
                                                   "press numpad7\n"
                                                   "frame\n"),
-                                    ini);
+                                    "[Weapons]\nList=\nWEAPON_A\n");
     ASSERT_EQ(result.frames.size(), 4u);
     EXPECT_FALSE(result.frames[1].reload);
     EXPECT_FALSE(result.frames[2].reload);

@@ -1,6 +1,6 @@
 #include <chrono>
 
-#include "host/ticks.h"
+#include "platform/ticks.h"
 
 namespace ostrelle {
 

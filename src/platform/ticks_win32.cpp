@@ -1,6 +1,6 @@
 #include <windows.h>
 
-#include "host/ticks.h"
+#include "platform/ticks.h"
 
 namespace ostrelle {
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "host/file_system.h"
+#include "platform/input_file.h"
 
 namespace ostrelle {
 namespace {
@@ -38,21 +38,22 @@ HANDLE OpenRegularFile(const std::string& fileName) {
 
 }  // namespace
 
-InputFile::InputFile(const std::string& fileName)
-    : handle_(reinterpret_cast<std::intptr_t>(OpenRegularFile(fileName))) {}
+std::intptr_t InputFile::OpenHandle(const std::string& fileName) {
+    return reinterpret_cast<std::intptr_t>(OpenRegularFile(fileName));
+}
 
-std::optional<std::uint64_t> InputFile::Length() const {
+std::optional<std::uint64_t> InputFile::HandleLength() const {
     LARGE_INTEGER size{};
-    if (!IsOpen() || !GetFileSizeEx(AsHandle(handle_), &size) || size.QuadPart < 0) {
+    if (!GetFileSizeEx(AsHandle(handle_), &size) || size.QuadPart < 0) {
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(size.QuadPart);
 }
 
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
+std::size_t InputFile::ReadHandle(char* buffer, std::size_t size) {
     constexpr std::size_t kLargestRead = 1u << 30;
     std::size_t total = 0;
-    while (IsOpen() && !failed_ && total < size) {
+    while (handle_ != kNoHandle && !failed_ && total < size) {
         const DWORD wanted = static_cast<DWORD>(std::min(size - total, kLargestRead));
         DWORD got = 0;
         if (!ReadFile(AsHandle(handle_), buffer + total, wanted, &got, nullptr)) {
@@ -65,10 +66,8 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
     return total;
 }
 
-void InputFile::Close() {
-    if (IsOpen()) {
-        CloseHandle(AsHandle(std::exchange(handle_, kNoHandle)));
-    }
+void InputFile::CloseHandle() {
+    ::CloseHandle(AsHandle(std::exchange(handle_, kNoHandle)));
 }
 
 }  // namespace ostrelle

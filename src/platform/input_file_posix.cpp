@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <utility>
 
-#include "host/file_system.h"
+#include "platform/input_file.h"
 
 namespace ostrelle {
 namespace {
@@ -32,20 +32,22 @@ int OpenRegularFile(const std::string& fileName) {
 
 }  // namespace
 
-InputFile::InputFile(const std::string& fileName) : handle_(OpenRegularFile(fileName)) {}
+std::intptr_t InputFile::OpenHandle(const std::string& fileName) {
+    return OpenRegularFile(fileName);
+}
 
-std::optional<std::uint64_t> InputFile::Length() const {
+std::optional<std::uint64_t> InputFile::HandleLength() const {
     struct stat status {};
-    if (!IsOpen() || ::fstat(static_cast<int>(handle_), &status) != 0 || !S_ISREG(status.st_mode) ||
+    if (::fstat(static_cast<int>(handle_), &status) != 0 || !S_ISREG(status.st_mode) ||
         status.st_size < 0) {
         return std::nullopt;
     }
     return static_cast<std::uint64_t>(status.st_size);
 }
 
-std::size_t InputFile::Read(char* buffer, std::size_t size) {
+std::size_t InputFile::ReadHandle(char* buffer, std::size_t size) {
     std::size_t total = 0;
-    while (IsOpen() && !failed_ && total < size) {
+    while (handle_ != kNoHandle && !failed_ && total < size) {
         const ssize_t got = ::read(static_cast<int>(handle_), buffer + total, size - total);
         if (got > 0) {
             total += static_cast<std::size_t>(got);
@@ -58,10 +60,8 @@ std::size_t InputFile::Read(char* buffer, std::size_t size) {
     return total;
 }
 
-void InputFile::Close() {
-    if (IsOpen()) {
-        ::close(static_cast<int>(std::exchange(handle_, kNoHandle)));
-    }
+void InputFile::CloseHandle() {
+    ::close(static_cast<int>(std::exchange(handle_, kNoHandle)));
 }
 
 }  // namespace ostrelle

@@ -1,0 +1,32 @@
+// Files held in memory behind the readers' file system interface, and a
+// record of what the readers would have written to standard error.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace ostrelle {
+
+class MemoryFileSystem final : public FileSystem {
+  public:
+    // Adds the file, or replaces its bytes. A file opened on the bytes reads
+    // them in place, so it must be closed before they are replaced or removed.
+    void Put(const std::string& fileName, std::string bytes);
+    void Remove(const std::string& fileName);
+
+    // Names match byte for byte. A missing file gives a file that is not open.
+    InputFile Open(const std::string& fileName) override;
+
+    // Kept, each line followed by LF, until taken.
+    void WriteErrorLine(std::string_view line) override;
+    std::string TakeErrorOutput();
+
+  private:
+    std::map<std::string, std::string, std::less<>> files_;
+    std::string errorOutput_;
+};
+
+}  // namespace ostrelle
