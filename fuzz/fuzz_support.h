@@ -1,19 +1,16 @@
 // Shared by the harnesses: properties that abort when broken, so that
-// libFuzzer reports the input as a crash and keeps it, and a scratch file for
-// the readers that take a file name.
+// libFuzzer reports the input as a crash and keeps it, and a file in memory
+// for the readers that open one by name.
 #pragma once
-
-#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
-#include <system_error>
+
+#include "platform/memory_file_system.h"
 
 namespace fuzzing {
 
@@ -37,39 +34,22 @@ inline std::string_view AsBytes(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// The file is rewritten for every input: on a memory-backed folder that runs
-// several times faster than on a disk.
-inline std::filesystem::path ScratchFolder() {
-    std::error_code ignored;
-    const std::filesystem::path memory = "/dev/shm";
-    return std::filesystem::is_directory(memory, ignored) ? memory
-                                                          : std::filesystem::temp_directory_path();
-}
-
-// One file per process, rewritten for each input and removed at exit.
-class ScratchFile {
+// The readers open their file by name through a file system; the one they
+// are fuzzed on holds that file in memory, so an input reaches them without
+// a write to disk.
+class OneFile {
   public:
-    ScratchFile()
-        : path_((ScratchFolder() / ("ostrelle-fuzz-" + std::to_string(::getpid()) + ".ini"))
-                    .string()) {}
-    ~ScratchFile() {
-        std::error_code ignored;
-        std::filesystem::remove(path_, ignored);
+    // Makes bytes the file's content and returns the file's name.
+    const std::string& Put(std::string_view bytes) {
+        files_.Put(kName, std::string(bytes));
+        return kName;
     }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
 
-    // Returns the file's name.
-    const std::string& Write(std::string_view bytes) const {
-        std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        Require(out.good(), "the scratch file can be written");
-        return path_;
-    }
+    ostrelle::MemoryFileSystem& Files() { return files_; }
 
   private:
-    std::string path_;
+    inline static const std::string kName = "Ostrelle.ini";
+    ostrelle::MemoryFileSystem files_;
 };
 
 }  // namespace fuzzing

@@ -15,13 +15,14 @@ namespace {
 using fuzzing::Require;
 using ostrelle::IniDocument;
 
-const fuzzing::ScratchFile scratch;
+fuzzing::OneFile file;
 
 IniDocument Read(std::string_view bytes) {
-    ostrelle::IniDocumentReader reader(scratch.Write(bytes));
+    ostrelle::IniDocumentReader reader(file.Put(bytes), file.Files());
     IniDocument document;
     Require(reader.ReadInto(document), "an open file is read");
     Require(!reader.ReadInto(document), "a second read on the same reader is refused");
+    Require(file.Files().TakeErrorOutput().empty(), "the document reader writes no message");
     return document;
 }
 

@@ -16,7 +16,7 @@ using ostrelle::ListAction;
 using ostrelle::ListLineClass;
 using ostrelle::ListState;
 
-const fuzzing::ScratchFile scratch;
+fuzzing::OneFile file;
 
 struct Element {
     std::string text;
@@ -41,7 +41,10 @@ class Recorder final : public ostrelle::ListObserver {
 };
 
 std::vector<std::string> Read(std::string_view bytes, ostrelle::ListObserver* observer) {
-    return ostrelle::ReadListValue(scratch.Write(bytes), "Weapons", "List", observer);
+    std::vector<std::string> list =
+        ostrelle::ReadListValue(file.Put(bytes), "Weapons", "List", observer, file.Files());
+    Require(file.Files().TakeErrorOutput().empty(), "a file that opens gives no message");
+    return list;
 }
 
 bool EndsInBlank(std::string_view text) {

@@ -101,6 +101,10 @@ struct TransitionCase {
     bool injects;
 };
 
+void PrintTo(const TransitionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CockingTransitionTest : public CockingTest,
                               public ::testing::WithParamInterface<TransitionCase> {};
 
@@ -166,6 +170,10 @@ struct OffHandCase {
     bool blocks;
 };
 
+void PrintTo(const OffHandCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class OffHandTest : public CockingTest, public ::testing::WithParamInterface<OffHandCase> {};
 
 TEST_P(OffHandTest, StopsAtTheFirstFailingTest) {
@@ -203,6 +211,10 @@ struct AttackCase {
     std::vector<std::string> injected;
 };
 
+void PrintTo(const AttackCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class AttackChoiceTest : public CockingTest, public ::testing::WithParamInterface<AttackCase> {};
 
 TEST_P(AttackChoiceTest, InjectsTheChosenControlsWithValueOne) {
@@ -234,14 +246,6 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{
             "NotANumber", false, false, std::numeric_limits<float>::quiet_NaN(), {"INPUT_ATTACK"}}),
     [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(CockingTest, DisabledModuleCallsNoNative) {
-    ostrelle::ModState.enabled = false;
-    ostrelle::ModState.cockPending = true;
-    Frame();
-    EXPECT_TRUE(host.events.empty());
-    EXPECT_TRUE(ostrelle::ModState.cockPending);
-}
 
 TEST_F(CockingTest, EmptyListStillQueriesTheWeapons) {
     ostrelle::ModState.weaponNames.clear();

@@ -12,8 +12,8 @@
 
 #include "config/ini_document.h"
 #include "config/list_reader.h"
+#include "platform/memory_file_system.h"
 #include "support/allocation_hook.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -33,6 +33,9 @@ void testing_support::OnAllocation() {
 namespace {
 
 using Names = std::vector<std::string>;
+
+// The readers' subject is the bytes, so the files are held in memory.
+const std::string kFile = "Ostrelle.ini";
 
 // Fails the allocation after the first `allowed` ones, and all later ones,
 // for its scope.
@@ -65,16 +68,16 @@ std::string ListFile() {
 }
 
 TEST(AllocationFailureTest, ListReaderKeepsWhatItGathered) {
-    testing_support::TempDir dir;
-    const std::string file = dir.Write("Ostrelle.ini", ListFile());
-    const Names whole = ostrelle::ReadListValue(file, "Weapons", "List");
+    ostrelle::MemoryFileSystem files;
+    files.Put(kFile, ListFile());
+    const Names whole = ostrelle::ReadListValue(kFile, "Weapons", "List", nullptr, files);
     ASSERT_EQ(whole.size(), 43u);
     for (long allowed = 0;; ++allowed) {
         Names got;
         bool failed = false;
         {
             OutOfMemoryAfter outOfMemory(allowed);
-            got = ostrelle::ReadListValue(file, "Weapons", "List");
+            got = ostrelle::ReadListValue(kFile, "Weapons", "List", nullptr, files);
             failed = outOfMemory.AnyFailed();
         }
         ASSERT_TRUE(IsPrefix(got, whole)) << "after " << allowed << " allocations";
@@ -107,17 +110,15 @@ ostrelle::IniDocument HeldBefore() {
 }
 
 TEST(AllocationFailureTest, DocumentReaderLeavesTheDocumentAsItWas) {
-    testing_support::TempDir dir;
-    const std::string file =
-        dir.Write("Ostrelle.ini",
-                  "[General]\nENABLED=0\n[Weapons]\nList=\n" + std::string(200'000, 'Z') +
-                      "\n[Other]\nkey=changed\nsecond key=a value much longer than fifteen\n");
+    ostrelle::MemoryFileSystem files;
+    files.Put(kFile, "[General]\nENABLED=0\n[Weapons]\nList=\n" + std::string(200'000, 'Z') +
+                         "\n[Other]\nkey=changed\nsecond key=a value much longer than fifteen\n");
     const auto before = Contents(HeldBefore());
     ostrelle::IniDocument whole = HeldBefore();
-    ASSERT_TRUE(ostrelle::IniDocumentReader(file).ReadInto(whole));
+    ASSERT_TRUE(ostrelle::IniDocumentReader(kFile, files).ReadInto(whole));
     for (long allowed = 0;; ++allowed) {
         ostrelle::IniDocument document = HeldBefore();
-        ostrelle::IniDocumentReader reader(file);
+        ostrelle::IniDocumentReader reader(kFile, files);
         bool read = false;
         bool failed = false;
         {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "config/bad_input.h"
 
@@ -33,6 +34,7 @@ constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(th
 constexpr bool kSanitized = false;
 #endif
 
+// Opening a FIFO for reading would wait for a writer that never comes.
 Outcome Fifo() {
     EXPECT_EQ(::mkfifo("Ostrelle.ini", 0600), 0);
     return {{}, true, kCannotOpen};
@@ -43,12 +45,12 @@ Outcome SymlinkLoop() {
     return {{}, true, kCannotOpen};
 }
 
-const Case kPosixCases[] = {
+const FileCase kPosixCases[] = {
     {"Fifo", Fifo},
     {"SymlinkLoop", SymlinkLoop},
 };
 
-INSTANTIATE_TEST_SUITE_P(Posix, BadInputTest, testing::ValuesIn(kPosixCases),
+INSTANTIATE_TEST_SUITE_P(Posix, BadFileTest, testing::ValuesIn(kPosixCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct Child {
@@ -121,13 +123,16 @@ bool ExitedCleanly(const Child& child) {
     return WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0;
 }
 
-std::string RunFrameAndSummarise(sim::Host& host) {
-    const Frame frame = RunFirstFrame(host);
+std::string RunFrameAndSummarise(sim::Host& host, ostrelle::MemoryFileSystem* memory) {
+    const Frame frame = RunFirstFrame(host, memory);
     return Summary(frame, ostrelle::ModState.weaponNames, ostrelle::ModState.enabled);
 }
 
+// Files that only the system's file system can hold are made in a fresh
+// folder made current; the others are kept in memory.
 class BadInputChildTest : public testing_support::SimTest {
   protected:
+    ostrelle::MemoryFileSystem memory;
     testing_support::TempDir dir;
     testing_support::InDirectory inDir{dir.Path()};
 };
@@ -135,23 +140,27 @@ class BadInputChildTest : public testing_support::SimTest {
 // A switch and the start of a list, then more than the memory limit allows.
 constexpr char kHead[] = "[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_A\n";
 
-// The rest is one line of zero bytes, never written to disk.
-void SparseGibibyte() {
+// The rest is one line of zero bytes, never written to disk: the length the
+// system gives for the file decides the size of the document reader's buffer.
+ostrelle::MemoryFileSystem* SparseGibibyte(ostrelle::MemoryFileSystem&) {
     WriteConfiguration(kHead);
     const int fd = ::open("Ostrelle.ini", O_WRONLY);
-    ASSERT_GE(fd, 0);
+    EXPECT_GE(fd, 0);
     EXPECT_EQ(::ftruncate(fd, off_t{1024} * kMiB), 0);
     ::close(fd);
+    return nullptr;
 }
 
 // Small enough to be read in whole, but every key costs the document far more
-// than its few bytes, so the memory runs out while the keys go in.
-void ManyShortKeys() {
+// than its few bytes, so the memory runs out while the keys go in. Held in
+// memory before the limit is set, so the limit is the readers' alone.
+ostrelle::MemoryFileSystem* ManyShortKeys(ostrelle::MemoryFileSystem& memory) {
     std::string bytes = std::string(kHead) + "[Keys]\n";
     for (int number = 0; bytes.size() < 48 * kMiB; ++number) {
         bytes += std::to_string(number) + "=\n";
     }
-    WriteConfiguration(bytes);
+    memory.Put("Ostrelle.ini", std::move(bytes));
+    return &memory;
 }
 
 // What the process maps already, the test binary and what earlier tests in
@@ -169,32 +178,40 @@ bool LimitAddressSpaceGrowth(std::size_t budget) {
 
 struct TooLargeCase {
     const char* name;
-    void (*make)();
+    // Puts the file in place and returns the memory the module reads it from,
+    // or null for a file in the current folder.
+    ostrelle::MemoryFileSystem* (*put)(ostrelle::MemoryFileSystem& memory);
 };
+
+void PrintTo(const TooLargeCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class FileLargerThanTheMemoryLimitTest : public BadInputChildTest,
+                                         public testing::WithParamInterface<TooLargeCase> {};
 
 // Running out of memory is a read error of the reader it hits: the list
 // reader keeps the names it read before, the document reader reads nothing,
 // so the switch stays on; and the script runs on.
-TEST_F(BadInputChildTest, FileLargerThanTheMemoryLimit) {
+TEST_P(FileLargerThanTheMemoryLimitTest, IsAReadErrorOfTheReaderItHits) {
     if (kSanitized) {
         GTEST_SKIP() << "the sanitizers' shadow memory does not fit under an address space limit";
     }
-    const TooLargeCase cases[] = {{"SparseGibibyte", SparseGibibyte},
-                                  {"ManyShortKeys", ManyShortKeys}};
-    for (const TooLargeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.make();
-        const Child child = RunInChild([this] {
-            if (!LimitAddressSpaceGrowth(256 * kMiB)) {
-                return std::string("setrlimit failed");
-            }
-            return RunFrameAndSummarise(host);
-        });
-        EXPECT_TRUE(ExitedCleanly(child)) << "status " << child.status;
-        EXPECT_EQ(child.report, Summary(Outcome{{"WEAPON_A"}, true, ""}));
-        std::filesystem::remove("Ostrelle.ini");
-    }
+    ostrelle::MemoryFileSystem* const source = GetParam().put(memory);
+    const Child child = RunInChild([this, source] {
+        if (!LimitAddressSpaceGrowth(256 * kMiB)) {
+            return std::string("setrlimit failed");
+        }
+        return RunFrameAndSummarise(host, source);
+    });
+    EXPECT_TRUE(ExitedCleanly(child)) << "status " << child.status;
+    EXPECT_EQ(child.report, Summary(Outcome{{"WEAPON_A"}, true, ""}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileLargerThanTheMemoryLimitTest,
+                         testing::Values(TooLargeCase{"SparseGibibyte", SparseGibibyte},
+                                         TooLargeCase{"ManyShortKeys", ManyShortKeys}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The peak memory of a load grows with the file, by a small multiple of it.
 TEST_F(BadInputChildTest, MemoryOfALoadIsBoundedByTheFileSize) {
@@ -204,12 +221,11 @@ TEST_F(BadInputChildTest, MemoryOfALoadIsBoundedByTheFileSize) {
     for (char& byte : bytes) {
         byte = static_cast<char>(random() & 0xFF);
     }
-    WriteConfiguration(bytes);
-    bytes = {};
+    memory.Put("Ostrelle.ini", std::move(bytes));
     const Child child = RunInChild([this] {
         rusage before{};
         ::getrusage(RUSAGE_SELF, &before);
-        const std::string summary = RunFrameAndSummarise(host);
+        const std::string summary = RunFrameAndSummarise(host, &memory);
         return std::to_string(before.ru_maxrss) + " " + summary;
     });
     ASSERT_TRUE(ExitedCleanly(child)) << child.report;
@@ -237,7 +253,7 @@ TEST_F(BadInputChildTest, UnreadableFileCannotBeOpened) {
         if (::access("Ostrelle.ini", R_OK) == 0) {
             return std::string("skip: the file stays readable to this user");
         }
-        return RunFrameAndSummarise(host);
+        return RunFrameAndSummarise(host, nullptr);
     });
     ASSERT_TRUE(ExitedCleanly(child)) << child.report;
     if (child.report.starts_with("skip: ")) {

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +9,8 @@
 #include "sim/game_natives.h"
 #include "sim/script_runner.h"
 #include "state/mod_state.h"
+#include "support/captured_standard_error.h"
+#include "support/module_files.h"
 #include "support/sim_test.h"
 #include "support/temp_dir.h"
 
@@ -17,20 +18,18 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-// Each test runs in a fresh folder made current, as the game's folder is.
+// The module reads its files from memory, and its message is kept there.
 class ConfigurationTest : public testing_support::SimTest {
   protected:
-    void WriteConfiguration(const std::string& bytes) { dir.Write("Ostrelle.ini", bytes); }
+    void WriteConfiguration(const std::string& bytes) { files.Put("Ostrelle.ini", bytes); }
 
-    // Loads with standard error captured; returns what was written there.
+    // Loads; returns what the load wrote to standard error.
     std::string LoadCapturingErrors() {
-        testing::internal::CaptureStderr();
         ostrelle::LoadConfiguration();
-        return testing::internal::GetCapturedStderr();
+        return files.TakeErrorOutput();
     }
 
-    testing_support::TempDir dir;
-    testing_support::InDirectory inDir{dir.Path()};
+    testing_support::ModuleMemoryFiles files;
 };
 
 struct LoadCase {
@@ -86,8 +85,39 @@ TEST_P(LoadConfigurationTest, SetsTheState) {
     EXPECT_EQ(ostrelle::ModState.enabled, GetParam().enabled);
 }
 
+// The same files on disk, through the system's file system: its reading
+// hands the readers the bytes unchanged, CR and byte order mark included.
+TEST_P(LoadConfigurationTest, SystemFileReadsTheSame) {
+    testing_support::TempDir dir;
+    dir.Write("Ostrelle.ini", GetParam().bytes);
+    testing_support::InDirectory inDir(dir.Path());
+    testing_support::CapturedStandardError standardError;
+    const ostrelle::Configuration read = ostrelle::ReadConfiguration(ostrelle::SystemFileSystem());
+    EXPECT_EQ(standardError.Stop(), "");
+    EXPECT_EQ(read.weaponNames, GetParam().weaponNames);
+    EXPECT_EQ(read.enabled, GetParam().enabled);
+}
+
 INSTANTIATE_TEST_SUITE_P(Files, LoadConfigurationTest, testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The pure loader: the file's configuration, with the module's state and
+// file system left as they were.
+TEST_F(ConfigurationTest, ReadingTouchesNoState) {
+    ostrelle::MemoryFileSystem other;
+    other.Put("Ostrelle.ini", "[General]\nENABLED=0\n[Weapons]\nList=WEAPON_B\n");
+    WriteConfiguration("[Weapons]\nList=WEAPON_A\n");
+    ostrelle::ModState.weaponNames = {"OLD"};
+    ostrelle::ModState.cockPending = true;
+    const ostrelle::Configuration read = ostrelle::ReadConfiguration(other);
+    EXPECT_EQ(read.weaponNames, Names{"WEAPON_B"});
+    EXPECT_FALSE(read.enabled);
+    EXPECT_EQ(ostrelle::ModState.weaponNames, Names{"OLD"});
+    EXPECT_TRUE(ostrelle::ModState.enabled);
+    EXPECT_TRUE(ostrelle::ModState.cockPending);
+    ostrelle::LoadConfiguration();
+    EXPECT_EQ(ostrelle::ModState.weaponNames, Names{"WEAPON_A"});
+}
 
 TEST_F(ConfigurationTest, LeavesThePerFrameStateAlone) {
     WriteConfiguration("[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n");
@@ -112,24 +142,13 @@ TEST_F(ConfigurationTest, ReloadingAnUnchangedFileGivesTheSameState) {
 TEST_F(ConfigurationTest, RemovedFileEmptiesTheListAndEnables) {
     WriteConfiguration("[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n");
     ostrelle::LoadConfiguration();
-    std::filesystem::remove("Ostrelle.ini");
+    files.Remove("Ostrelle.ini");
     EXPECT_EQ(LoadCapturingErrors(), "Could not open file: Ostrelle.ini\n");
     EXPECT_TRUE(ostrelle::ModState.weaponNames.empty());
     EXPECT_TRUE(ostrelle::ModState.enabled);
-    testing::internal::CaptureStderr();
     ostrelle::LoadConfiguration();
-    ostrelle::LoadConfiguration();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(LoadCapturingErrors(),
               "Could not open file: Ostrelle.ini\nCould not open file: Ostrelle.ini\n");
-}
-
-TEST_F(ConfigurationTest, FolderNamedLikeTheFileCannotBeOpened) {
-    std::filesystem::create_directory("Ostrelle.ini");
-    ostrelle::ModState.weaponNames = {"OLD"};
-    ostrelle::ModState.enabled = false;
-    EXPECT_EQ(LoadCapturingErrors(), "Could not open file: Ostrelle.ini\n");
-    EXPECT_TRUE(ostrelle::ModState.weaponNames.empty());
-    EXPECT_TRUE(ostrelle::ModState.enabled);
 }
 
 ostrelle::HostModule FakeModule() {
@@ -160,22 +179,12 @@ Names HashedNames(const std::vector<sim::Event>& events) {
 TEST_F(ConfigurationTest, ScriptUsesTheFileFromTheFirstFrame) {
     WriteConfiguration("[Weapons]\nList= WEAPON_B\nWEAPON_A\nWEAPON_B\n[General]\nENABLED=1\n");
     game.Hold(0, "WEAPON_LASSO");
-    testing::internal::CaptureStderr();
     RunFirstFrame(host);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(files.TakeErrorOutput(), "");
     const Names hashed = HashedNames(host.events);
     const Names listed{" WEAPON_B", "WEAPON_A", "WEAPON_B"};
     ASSERT_GE(hashed.size(), listed.size());
     EXPECT_EQ(Names(hashed.begin(), hashed.begin() + 3), listed);
-}
-
-TEST_F(ConfigurationTest, DisabledScriptCallsNoNative) {
-    WriteConfiguration("[Weapons]\nList=WEAPON_A\n[General]\nENABLED=0\n");
-    game.Hold(0, "WEAPON_A");
-    RunFirstFrame(host);
-    EXPECT_TRUE(testing_support::NativeCalls(host.events).empty());
-    ASSERT_EQ(host.events.size(), 1u);
-    EXPECT_EQ(host.events.front().kind, sim::EventKind::Wait);
 }
 
 }  // namespace

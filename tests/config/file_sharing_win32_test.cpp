@@ -15,6 +15,7 @@
 #include "config/text_mode_file.h"
 #include "config/text_mode_lines.h"
 #include "platform/input_file.h"
+#include "support/captured_standard_error.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -55,18 +56,21 @@ TEST(FileSharingTest, FileHeldWithoutSharingCannotBeOpened) {
     testing_support::TempDir dir;
     const std::string name = dir.Write("Ostrelle.ini", kConfiguration);
     HeldFile held(name, 0);
-    testing::internal::CaptureStderr();
+    testing_support::CapturedStandardError standardError;
     EXPECT_TRUE(ostrelle::ReadListValue(name, "Weapons", "List").empty());
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open file: " + name + "\n");
+    EXPECT_EQ(standardError.Stop(), "Could not open file: " + name + "\n");
     ostrelle::IniDocumentReader reader(name);
     EXPECT_FALSE(reader.stream.IsOpen());
 }
 
-TEST(FileSharingTest, DevicesCannotBeOpened) {
-    for (const std::string name : {"NUL", "CON"}) {
-        EXPECT_FALSE(ostrelle::InputFile::OpenSystemFile(name).IsOpen()) << name;
-    }
+class DeviceTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(DeviceTest, CannotBeOpened) {
+    EXPECT_FALSE(ostrelle::InputFile::OpenSystemFile(GetParam()).IsOpen());
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, DeviceTest, testing::Values("NUL", "CON"),
+                         [](const auto& info) { return std::string(info.param); });
 
 // The C runtime's text mode read a character at a time: its own buffering
 // decides where a CR LF pair may be split.
@@ -96,45 +100,60 @@ Lines RuntimeTextModeLines(const std::string& name) {
     return lines;
 }
 
+struct TrickyFile {
+    std::string name;
+    std::string bytes;
+};
+
+void PrintTo(const TrickyFile& file, std::ostream* out) {
+    *out << file.name;
+}
+
 // CR LF pairs, lone CRs and Ctrl-Z placed across the runtime's 4 KiB buffer
 // and the list reader's 64 KiB block.
-std::vector<std::string> TrickyFiles() {
-    std::vector<std::string> files = {
-        "ab\r\ncd\r\n"s,
-        "a\rb\n"s,
-        "a\r\r\n"s,
-        "a\nb\r"s,
-        "\r\r\r"s,
-        "a\nb\x1A\nc\n"s,
-        "ab\x1A"
-        "cd\nef"s,
-        "\x1A"
-        "a\n"s,
-        "a\r\x1A\nb"s,
-        "a\0b\r\n\0"s,
-        "\r\n\r\n"s,
-        "a\n\r"s,
+std::vector<TrickyFile> TrickyFiles() {
+    std::vector<TrickyFile> files = {
+        {"CrLf", "ab\r\ncd\r\n"s},
+        {"LoneCr", "a\rb\n"s},
+        {"CrBeforeCrLf", "a\r\r\n"s},
+        {"CrAtTheEnd", "a\nb\r"s},
+        {"OnlyCrs", "\r\r\r"s},
+        {"CtrlZAfterText", "a\nb\x1A\nc\n"s},
+        {"CtrlZInsideALine",
+         "ab\x1A"
+         "cd\nef"s},
+        {"CtrlZFirst",
+         "\x1A"
+         "a\n"s},
+        {"CrBeforeCtrlZ", "a\r\x1A\nb"s},
+        {"NulBytes", "a\0b\r\n\0"s},
+        {"CrLfOnEmptyLines", "\r\n\r\n"s},
+        {"CrAloneAtTheEnd", "a\n\r"s},
     };
     for (const std::size_t boundary : {std::size_t{4096}, std::size_t{65536}}) {
+        const std::string at = std::to_string(boundary);
         const std::string before(boundary - 1, 'x');
-        files.push_back(before + "\r\nz\r\n");
-        files.push_back(before + "\r\rz\n");
-        files.push_back(before +
-                        "\r\x1A"
-                        "z\n");
-        files.push_back(before + "\r");
-        files.push_back(before.substr(1) + "\r\r\n");
+        files.push_back({"CrLfAcross" + at, before + "\r\nz\r\n"});
+        files.push_back({"TwoCrsAcross" + at, before + "\r\rz\n"});
+        files.push_back({"CrCtrlZAcross" + at, before + "\r\x1A"
+                                                        "z\n"});
+        files.push_back({"CrLastAt" + at, before + "\r"});
+        files.push_back({"CrCrLfAcross" + at, before.substr(1) + "\r\r\n"});
     }
     return files;
 }
 
-TEST(TextModeDifferentialTest, SameLinesAsTheRuntimesTextMode) {
+class TextModeDifferentialTest : public testing::TestWithParam<TrickyFile> {};
+
+TEST_P(TextModeDifferentialTest, SameLinesAsTheRuntimesTextMode) {
     testing_support::TempDir dir;
-    int index = 0;
-    for (const std::string& bytes : TrickyFiles()) {
-        const std::string name = dir.Write("tricky" + std::to_string(index++) + ".ini", bytes);
-        EXPECT_EQ(testing_support::ReadTextModeLines(name), RuntimeTextModeLines(name)) << name;
-    }
+    const std::string name = dir.Write("tricky.ini", GetParam().bytes);
+    ostrelle::InputFile file = ostrelle::InputFile::OpenSystemFile(name);
+    ASSERT_TRUE(file.IsOpen());
+    EXPECT_EQ(testing_support::ReadTextModeLines(file), RuntimeTextModeLines(name));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, TextModeDifferentialTest, testing::ValuesIn(TrickyFiles()),
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "support/temp_dir.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 
@@ -18,73 +17,93 @@ using ostrelle::LineKind;
 using ostrelle::ParsedLine;
 
 struct ParseCase {
+    const char* name;
     std::string line;
     LineKind kind;
-    std::string name;
+    std::string key;  // the section's name or the key
     std::string value;
 };
 
+void PrintTo(const ParseCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const ParseCase kParseCases[] = {
-    {"", LineKind::None, "", ""},
-    {" \t\r\n\f\v", LineKind::None, "", ""},
-    {";ENABLED=0", LineKind::Comment, "", ""},
-    {"\v ;ENABLED=0", LineKind::Comment, "", ""},
-    {"#ENABLED=0", LineKind::KeyValue, "#ENABLED", "0"},
-    {"[General]", LineKind::Section, "General", ""},
-    {"\t[General]  ", LineKind::Section, "General", ""},
-    {"[ General ] ; note", LineKind::Section, "General", ""},
-    {"[General] ENABLED=0", LineKind::Section, "General", ""},
-    {"[a]b]", LineKind::Section, "a]b", ""},
-    {"[a=b]", LineKind::Section, "a=b", ""},
-    {"[]", LineKind::Section, "", ""},
-    {"[ ]", LineKind::Section, "", ""},
-    {"[Gen;eral]", LineKind::Unrecognised, "", ""},
-    {"[Weapons", LineKind::Unrecognised, "", ""},
-    {"[a=b;c", LineKind::KeyValue, "[a", "b"},
-    {"[a = b ;c]", LineKind::KeyValue, "[a", "b"},
-    {"ENABLED = 0 ; off", LineKind::KeyValue, "ENABLED", "0 ; off"},
-    {"a=b=c", LineKind::KeyValue, "a", "b=c"},
-    {"=x", LineKind::KeyValue, "", "x"},
-    {"k=", LineKind::KeyValue, "k", ""},
-    {"\fk\t=\tv\r", LineKind::KeyValue, "k", "v"},
-    {"k\\=1 = 2", LineKind::KeyValue, "k=1", "2"},
-    {"k = a\\=b", LineKind::KeyValue, "k", "a\\=b"},
-    {"a\\\\=b=c", LineKind::KeyValue, "a\\=b", "c"},
-    {"k\\=v", LineKind::Unrecognised, "", ""},
-    {"k\\\\=v", LineKind::Unrecognised, "", ""},
-    {"plain words", LineKind::Unrecognised, "", ""},
-    {"x\xA0=\xA0y", LineKind::KeyValue, "x\xA0", "\xA0y"},
-    {"\0k=v\0"s, LineKind::KeyValue, "\0k"s, "v\0"s},
+    {"Empty", "", LineKind::None, "", ""},
+    {"AllSixBlanks", " \t\r\n\f\v", LineKind::None, "", ""},
+    {"Comment", ";ENABLED=0", LineKind::Comment, "", ""},
+    {"CommentAfterBlanks", "\v ;ENABLED=0", LineKind::Comment, "", ""},
+    {"HashIsNoComment", "#ENABLED=0", LineKind::KeyValue, "#ENABLED", "0"},
+    {"Section", "[General]", LineKind::Section, "General", ""},
+    {"SectionAmongBlanks", "\t[General]  ", LineKind::Section, "General", ""},
+    {"SectionNameTrimmedRemarkAfter", "[ General ] ; note", LineKind::Section, "General", ""},
+    {"SectionWithTextAfter", "[General] ENABLED=0", LineKind::Section, "General", ""},
+    {"SectionUpToTheLastBracket", "[a]b]", LineKind::Section, "a]b", ""},
+    {"SectionWithEquals", "[a=b]", LineKind::Section, "a=b", ""},
+    {"EmptySection", "[]", LineKind::Section, "", ""},
+    {"BlankSection", "[ ]", LineKind::Section, "", ""},
+    {"SemicolonInsideBrackets", "[Gen;eral]", LineKind::Unrecognised, "", ""},
+    {"UnclosedBracket", "[Weapons", LineKind::Unrecognised, "", ""},
+    {"UnclosedBracketWithEquals", "[a=b;c", LineKind::KeyValue, "[a", "b"},
+    {"RemarkEndsAnUnclosedValue", "[a = b ;c]", LineKind::KeyValue, "[a", "b"},
+    {"RemarkStaysInAValue", "ENABLED = 0 ; off", LineKind::KeyValue, "ENABLED", "0 ; off"},
+    {"FirstEqualsSplits", "a=b=c", LineKind::KeyValue, "a", "b=c"},
+    {"EmptyKey", "=x", LineKind::KeyValue, "", "x"},
+    {"EmptyValue", "k=", LineKind::KeyValue, "k", ""},
+    {"KeyAndValueTrimmed", "\fk\t=\tv\r", LineKind::KeyValue, "k", "v"},
+    {"EscapedEqualsInTheKey", "k\\=1 = 2", LineKind::KeyValue, "k=1", "2"},
+    {"EscapeKeptInTheValue", "k = a\\=b", LineKind::KeyValue, "k", "a\\=b"},
+    {"BackslashBeforeAnEscapeStays", "a\\\\=b=c", LineKind::KeyValue, "a\\=b", "c"},
+    {"OnlyAnEscapedEquals", "k\\=v", LineKind::Unrecognised, "", ""},
+    {"BackslashesBeforeEqualsAlwaysEscape", "k\\\\=v", LineKind::Unrecognised, "", ""},
+    {"PlainWords", "plain words", LineKind::Unrecognised, "", ""},
+    {"NoBreakSpaceIsNoBlank", "x\xA0=\xA0y", LineKind::KeyValue, "x\xA0", "\xA0y"},
+    {"NulIsOrdinary", "\0k=v\0"s, LineKind::KeyValue, "\0k"s, "v\0"s},
 };
 
-// One ParsedLine holding leftovers serves every line, as in a whole file.
-TEST(ParseIniLineTest, Table) {
+class ParseIniLineTest : public testing::TestWithParam<ParseCase> {};
+
+// The ParsedLine holds what an earlier line left, as it does in a whole file.
+TEST_P(ParseIniLineTest, KindNameAndValue) {
+    const ParseCase& c = GetParam();
     ParsedLine parts{"left over", "left over"};
-    for (const ParseCase& c : kParseCases) {
-        const std::string line = c.line;
-        EXPECT_EQ(ostrelle::ParseIniLine(line, parts), c.kind) << '"' << c.line << '"';
-        EXPECT_EQ(parts.name, c.name) << '"' << c.line << '"';
-        EXPECT_EQ(parts.value, c.value) << '"' << c.line << '"';
-        EXPECT_EQ(line, c.line);
-    }
+    const std::string line = c.line;
+    EXPECT_EQ(ostrelle::ParseIniLine(line, parts), c.kind);
+    EXPECT_EQ(parts.name, c.key);
+    EXPECT_EQ(parts.value, c.value);
+    EXPECT_EQ(line, c.line);
 }
 
-TEST(NormalizeNameTest, TrimsAndLowersOnlyAsciiLetters) {
-    const std::pair<std::string, std::string> cases[] = {
-        {" General\t", "general"},
-        {"\v\fENABLED\r\n", "enabled"},
-        {"  ", ""},
-        {"", ""},
-        {"@AZ[`az{", "@az[`az{"},
-        {"\xC3\x89T\xC3\xA9", "\xC3\x89t\xC3\xA9"},
-        {"\xA0X\xA0", "\xA0x\xA0"},
-        {"A\0B"s, "a\0b"s},
-        {"Mid Blank", "mid blank"},
-    };
-    for (const auto& [name, normalised] : cases) {
-        EXPECT_EQ(ostrelle::NormalizeName(name), normalised) << '"' << name << '"';
-    }
+INSTANTIATE_TEST_SUITE_P(Lines, ParseIniLineTest, testing::ValuesIn(kParseCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NormalizeCase {
+    const char* name;
+    std::string input;
+    std::string normalised;
+};
+
+void PrintTo(const NormalizeCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class NormalizeNameTest : public testing::TestWithParam<NormalizeCase> {};
+
+TEST_P(NormalizeNameTest, TrimsAndLowersOnlyAsciiLetters) {
+    EXPECT_EQ(ostrelle::NormalizeName(GetParam().input), GetParam().normalised);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NormalizeNameTest,
+    testing::Values(NormalizeCase{"SpaceAndTab", " General\t", "general"},
+                    NormalizeCase{"OtherBlanks", "\v\fENABLED\r\n", "enabled"},
+                    NormalizeCase{"OnlyBlanks", "  ", ""}, NormalizeCase{"Empty", "", ""},
+                    NormalizeCase{"BytesAroundTheLetters", "@AZ[`az{", "@az[`az{"},
+                    NormalizeCase{"Utf8LettersKept", "\xC3\x89T\xC3\xA9", "\xC3\x89t\xC3\xA9"},
+                    NormalizeCase{"NoBreakSpaceKept", "\xA0X\xA0", "\xA0x\xA0"},
+                    NormalizeCase{"NulKept", "A\0B"s, "a\0b"s},
+                    NormalizeCase{"BlankInsideKept", "Mid Blank", "mid blank"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Every name in entries once, at the position its index entry gives.
 template <typename Container>
@@ -183,11 +202,13 @@ const DocumentCase kDocumentCases[] = {
     {"HeaderWithoutKeys", "[A]\n[B]\n", {{"a", {}}, {"b", {}}}},
 };
 
+// The readers' subject is the bytes, so the files are held in memory.
 class IniDocumentFileTest : public testing::TestWithParam<DocumentCase> {};
 
 TEST_P(IniDocumentFileTest, ReadsTheDocument) {
-    testing_support::TempDir dir;
-    IniDocumentReader reader(dir.Write("doc.ini", GetParam().bytes));
+    ostrelle::MemoryFileSystem files;
+    files.Put("doc.ini", GetParam().bytes);
+    IniDocumentReader reader("doc.ini", files);
     IniDocument document;
     EXPECT_TRUE(reader.ReadInto(document));
     EXPECT_EQ(Contents(document), GetParam().sections);
@@ -197,38 +218,49 @@ TEST_P(IniDocumentFileTest, ReadsTheDocument) {
 INSTANTIATE_TEST_SUITE_P(Files, IniDocumentFileTest, testing::ValuesIn(kDocumentCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-std::vector<std::string> AllLines(const std::string& fileName) {
-    IniDocumentReader reader(fileName);
+using Lines = std::vector<std::string>;
+
+struct SplitCase {
+    const char* name;
+    std::string bytes;
+    Lines lines;
+};
+
+void PrintTo(const SplitCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class IniLinesTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(IniLinesTest, SplitsTheWholeFile) {
+    ostrelle::MemoryFileSystem files;
+    files.Put("lines.ini", GetParam().bytes);
+    IniDocumentReader reader("lines.ini", files);
     ostrelle::IniLines file = reader.ReadAllLines();
     EXPECT_FALSE(reader.stream.IsOpen());
-    std::vector<std::string> lines;
+    Lines lines;
     while (const auto line = file.Next()) {
         lines.emplace_back(*line);
     }
-    return lines;
+    EXPECT_EQ(lines, GetParam().lines);
 }
 
-TEST(IniDocumentReaderTest, SplitsLines) {
-    using Lines = std::vector<std::string>;
-    const std::pair<std::string, Lines> cases[] = {
-        {"", {}},
-        {"\xEF\xBB\xBF", {""}},
-        {"\n", {"", ""}},
-        {"a\nb", {"a", "b"}},
-        {"a\r\nb\r\n", {"a", "b", ""}},
-        {"\r\r", {""}},
-        {"\0"s, {""}},
-        {"\xEF\xBB\xBF\xEF\xBB\xBF", {"\xEF\xBB\xBF"}},
-    };
-    testing_support::TempDir dir;
-    for (const auto& [bytes, lines] : cases) {
-        EXPECT_EQ(AllLines(dir.Write("lines.ini", bytes)), lines) << '"' << bytes << '"';
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniLinesTest,
+    testing::Values(SplitCase{"Empty", "", {}},
+                    SplitCase{"ByteOrderMarkOnlyIsOneEmptyLine", "\xEF\xBB\xBF", {""}},
+                    SplitCase{"LineFeedOnly", "\n", {"", ""}},
+                    SplitCase{"LastLineWithoutLineFeed", "a\nb", {"a", "b"}},
+                    SplitCase{"CrLf", "a\r\nb\r\n", {"a", "b", ""}},
+                    SplitCase{"CrsDropped", "\r\r", {""}}, SplitCase{"NulDropped", "\0"s, {""}},
+                    SplitCase{
+                        "SecondByteOrderMarkIsText", "\xEF\xBB\xBF\xEF\xBB\xBF", {"\xEF\xBB\xBF"}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(IniDocumentReaderTest, MergesIntoADocumentAndReadsOnlyOnce) {
-    testing_support::TempDir dir;
-    IniDocumentReader reader(dir.Write("doc.ini", "[general]\nenabled=0\nnew=1\n[Z]\n"));
+    ostrelle::MemoryFileSystem files;
+    files.Put("doc.ini", "[general]\nenabled=0\nnew=1\n[Z]\n");
+    IniDocumentReader reader("doc.ini", files);
     IniDocument document;
     document["A"]["k"] = "kept";
     document["General"]["Enabled"] = "1";
@@ -242,19 +274,62 @@ TEST(IniDocumentReaderTest, MergesIntoADocumentAndReadsOnlyOnce) {
     EXPECT_EQ(Contents(document), merged);
 }
 
+// Which files the system cannot open is a case of the bad-input table; here
+// the reader is left without a file, and says nothing about it.
 TEST(IniDocumentReaderTest, UnopenableFileLeavesTheDocumentAlone) {
-    testing_support::TempDir dir;
-    std::filesystem::create_directory(dir.Path() / "folder.ini");
-    for (const std::filesystem::path& name :
-         {dir.Path() / "missing.ini", dir.Path() / "folder.ini"}) {
-        testing::internal::CaptureStderr();
-        IniDocumentReader reader(name.string());
-        IniDocument document;
-        document["A"]["k"] = "v";
-        EXPECT_FALSE(reader.ReadInto(document));
-        EXPECT_EQ(Contents(document), (Sections{{"a", {{"k", "v"}}}}));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << name;
+    ostrelle::MemoryFileSystem files;
+    IniDocumentReader reader("missing.ini", files);
+    EXPECT_FALSE(reader.stream.IsOpen());
+    IniDocument document;
+    document["A"]["k"] = "v";
+    EXPECT_FALSE(reader.ReadInto(document));
+    EXPECT_EQ(Contents(document), (Sections{{"a", {{"k", "v"}}}}));
+    EXPECT_EQ(files.TakeErrorOutput(), "");
+}
+
+// What a tool that explains a file is told: every line as split, numbered
+// from 1, with its kind and parts; the document is the one read without it.
+struct SeenLine {
+    std::size_t number;
+    std::string line;
+    LineKind kind;
+    std::string name;
+    std::string value;
+    bool operator==(const SeenLine&) const = default;
+};
+
+void PrintTo(const SeenLine& seen, std::ostream* out) {
+    *out << seen.number << " \"" << seen.line << "\" kind " << static_cast<int>(seen.kind) << " \""
+         << seen.name << "\" \"" << seen.value << '"';
+}
+
+class LineRecorder final : public ostrelle::IniLineObserver {
+  public:
+    void OnLine(std::size_t lineNumber, std::string_view line, LineKind kind,
+                const ParsedLine& parts) override {
+        lines.push_back({lineNumber, std::string(line), kind, parts.name, parts.value});
     }
+    std::vector<SeenLine> lines;
+};
+
+TEST(IniDocumentReaderTest, ObserverIsToldEveryLine) {
+    ostrelle::MemoryFileSystem files;
+    files.Put("doc.ini", "\xEF\xBB\xBF[General]\r\n; off\nENABLED = 0\nno\0ise\n\n[X]\nk=v"s);
+    IniDocumentReader reader("doc.ini", files);
+    IniDocument document;
+    LineRecorder recorder;
+    ASSERT_TRUE(reader.ReadInto(document, &recorder));
+    const std::vector<SeenLine> expected = {
+        {1, "[General]", LineKind::Section, "General", ""},
+        {2, "; off", LineKind::Comment, "", ""},
+        {3, "ENABLED = 0", LineKind::KeyValue, "ENABLED", "0"},
+        {4, "noise", LineKind::Unrecognised, "", ""},
+        {5, "", LineKind::None, "", ""},
+        {6, "[X]", LineKind::Section, "X", ""},
+        {7, "k=v", LineKind::KeyValue, "k", "v"},
+    };
+    EXPECT_EQ(recorder.lines, expected);
+    EXPECT_EQ(Contents(document), (Sections{{"general", {{"enabled", "0"}}}, {"x", {{"k", "v"}}}}));
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/memory_file_system.h"
+#include "support/captured_standard_error.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -17,6 +19,7 @@ using ostrelle::ListState;
 using Names = std::vector<std::string>;
 
 struct ClassifyCase {
+    const char* name;
     std::string line;
     ListLineClass lineClass;
     std::string text;
@@ -24,42 +27,85 @@ struct ClassifyCase {
     std::string key = "List";
 };
 
+void PrintTo(const ClassifyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 const ClassifyCase kClassifyCases[] = {
-    {"", ListLineClass::Blank, ""},
-    {" \t \t", ListLineClass::Blank, ""},
-    {";List=A", ListLineClass::Comment, ";List=A"},
-    {"\t ; remark", ListLineClass::Comment, "; remark"},
-    {"[Weapons]", ListLineClass::SectionHeader, "[Weapons]"},
-    {"  [Weapons]\t", ListLineClass::SectionHeader, "[Weapons]"},
-    {"[weapons]", ListLineClass::OtherHeader, "[weapons]"},
-    {"[ Weapons ]", ListLineClass::OtherHeader, "[ Weapons ]"},
-    {"[]", ListLineClass::OtherHeader, "[]"},
-    {"[]", ListLineClass::SectionHeader, "[]", ""},
-    {"[List=A]", ListLineClass::OtherHeader, "[List=A]"},
-    {"[Weapons] ; note", ListLineClass::OpenBracket, "[Weapons] ; note"},
-    {"[Weapons", ListLineClass::OpenBracket, "[Weapons"},
-    {"[", ListLineClass::OpenBracket, "["},
-    {"List=", ListLineClass::KeyAssignment, ""},
-    {"List\t = A", ListLineClass::KeyAssignment, " A"},
-    {"List=A=B ;c", ListLineClass::KeyAssignment, "A=B ;c"},
-    {"=x", ListLineClass::KeyAssignment, "x", "Weapons", ""},
-    {"list=A", ListLineClass::OtherAssignment, "list=A"},
-    {"x=List", ListLineClass::OtherAssignment, "x=List"},
-    {"[Weapons=A", ListLineClass::OtherAssignment, "[Weapons=A"},
-    {"WEAPON_A ", ListLineClass::Text, "WEAPON_A"},
-    {"A, B C ;x", ListLineClass::Text, "A, B C ;x"},
-    {"A [Weapons]", ListLineClass::Text, "A [Weapons]"},
-    {"\rA\r", ListLineClass::Text, "\rA\r"},
-    {"\v", ListLineClass::Text, "\v"},
-    {"\xEF\xBB\xBF[Weapons]", ListLineClass::Text, "\xEF\xBB\xBF[Weapons]"},
+    {"Empty", "", ListLineClass::Blank, ""},
+    {"SpacesAndTabs", " \t \t", ListLineClass::Blank, ""},
+    {"Comment", ";List=A", ListLineClass::Comment, ";List=A"},
+    {"CommentAfterBlanks", "\t ; remark", ListLineClass::Comment, "; remark"},
+    {"SectionHeader", "[Weapons]", ListLineClass::SectionHeader, "[Weapons]"},
+    {"SectionHeaderAmongBlanks", "  [Weapons]\t", ListLineClass::SectionHeader, "[Weapons]"},
+    {"SectionInOtherCase", "[weapons]", ListLineClass::OtherHeader, "[weapons]"},
+    {"BlanksInsideTheBrackets", "[ Weapons ]", ListLineClass::OtherHeader, "[ Weapons ]"},
+    {"EmptyHeader", "[]", ListLineClass::OtherHeader, "[]"},
+    {"EmptyHeaderNamesTheEmptySection", "[]", ListLineClass::SectionHeader, "[]", ""},
+    {"HeaderHoldingEquals", "[List=A]", ListLineClass::OtherHeader, "[List=A]"},
+    {"HeaderWithRemark", "[Weapons] ; note", ListLineClass::OpenBracket, "[Weapons] ; note"},
+    {"UnclosedHeader", "[Weapons", ListLineClass::OpenBracket, "[Weapons"},
+    {"BracketAlone", "[", ListLineClass::OpenBracket, "["},
+    {"KeyWithoutValue", "List=", ListLineClass::KeyAssignment, ""},
+    {"KeyAmongBlanks", "List\t = A", ListLineClass::KeyAssignment, " A"},
+    {"ValueKeptWhole", "List=A=B ;c", ListLineClass::KeyAssignment, "A=B ;c"},
+    {"EmptyKey", "=x", ListLineClass::KeyAssignment, "x", "Weapons", ""},
+    {"KeyInOtherCase", "list=A", ListLineClass::OtherAssignment, "list=A"},
+    {"KeyAfterTheEquals", "x=List", ListLineClass::OtherAssignment, "x=List"},
+    {"UnclosedHeaderWithEquals", "[Weapons=A", ListLineClass::OtherAssignment, "[Weapons=A"},
+    {"Name", "WEAPON_A ", ListLineClass::Text, "WEAPON_A"},
+    {"LineKeptWhole", "A, B C ;x", ListLineClass::Text, "A, B C ;x"},
+    {"HeaderAfterText", "A [Weapons]", ListLineClass::Text, "A [Weapons]"},
+    {"CrIsNoBlank", "\rA\r", ListLineClass::Text, "\rA\r"},
+    {"VerticalTabIsNoBlank", "\v", ListLineClass::Text, "\v"},
+    {"ByteOrderMarkHidesTheHeader", "\xEF\xBB\xBF[Weapons]", ListLineClass::Text,
+     "\xEF\xBB\xBF[Weapons]"},
 };
 
-TEST(ClassifyListLineTest, Table) {
-    for (const ClassifyCase& c : kClassifyCases) {
-        const ostrelle::ListLine line = ostrelle::ClassifyListLine(c.line, c.section, c.key);
-        EXPECT_EQ(line.lineClass, c.lineClass) << '"' << c.line << '"';
-        EXPECT_EQ(line.text, c.text) << '"' << c.line << '"';
+class ClassifyListLineTest : public testing::TestWithParam<ClassifyCase> {};
+
+TEST_P(ClassifyListLineTest, ClassAndText) {
+    const ClassifyCase& c = GetParam();
+    const ostrelle::ListLine line = ostrelle::ClassifyListLine(c.line, c.section, c.key);
+    EXPECT_EQ(line.lineClass, c.lineClass);
+    EXPECT_EQ(line.text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ClassifyListLineTest, testing::ValuesIn(kClassifyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const char* StateName(ListState state) {
+    switch (state) {
+        case ListState::Outside:
+            return "Outside";
+        case ListState::Searching:
+            return "Searching";
+        case ListState::Collecting:
+            return "Collecting";
     }
+    return "Unknown";
+}
+
+const char* ClassName(ListLineClass lineClass) {
+    switch (lineClass) {
+        case ListLineClass::Blank:
+            return "Blank";
+        case ListLineClass::Comment:
+            return "Comment";
+        case ListLineClass::SectionHeader:
+            return "SectionHeader";
+        case ListLineClass::OtherHeader:
+            return "OtherHeader";
+        case ListLineClass::KeyAssignment:
+            return "KeyAssignment";
+        case ListLineClass::OtherAssignment:
+            return "OtherAssignment";
+        case ListLineClass::OpenBracket:
+            return "OpenBracket";
+        case ListLineClass::Text:
+            return "Text";
+    }
+    return "Unknown";
 }
 
 struct TransitionCase {
@@ -68,6 +114,14 @@ struct TransitionCase {
     ListState next;
     ListAction action;
 };
+
+std::string TransitionName(const TransitionCase& c) {
+    return std::string(StateName(c.state)) + "_" + ClassName(c.lineClass);
+}
+
+void PrintTo(const TransitionCase& c, std::ostream* out) {
+    *out << TransitionName(c);
+}
 
 constexpr ListState kOut = ListState::Outside;
 constexpr ListState kSearch = ListState::Searching;
@@ -103,19 +157,20 @@ const TransitionCase kTransitions[] = {
     {kCollect, ListLineClass::Text, kCollect, kAdd},
 };
 
-TEST(NextListStateTest, Table) {
-    for (const TransitionCase& c : kTransitions) {
-        const ostrelle::ListStep step = ostrelle::NextListState(c.state, c.lineClass);
-        const bool stops = c.action == kStop;
-        // After a stop nothing more is read, so only the action matters there.
-        if (!stops) {
-            EXPECT_EQ(step.state, c.next)
-                << static_cast<int>(c.state) << " / " << static_cast<int>(c.lineClass);
-        }
-        EXPECT_EQ(step.action, c.action)
-            << static_cast<int>(c.state) << " / " << static_cast<int>(c.lineClass);
+class NextListStateTest : public testing::TestWithParam<TransitionCase> {};
+
+TEST_P(NextListStateTest, NextStateAndAction) {
+    const TransitionCase& c = GetParam();
+    const ostrelle::ListStep step = ostrelle::NextListState(c.state, c.lineClass);
+    // After a stop nothing more is read, so only the action matters there.
+    if (c.action != kStop) {
+        EXPECT_EQ(step.state, c.next);
     }
+    EXPECT_EQ(step.action, c.action);
 }
+
+INSTANTIATE_TEST_SUITE_P(Transitions, NextListStateTest, testing::ValuesIn(kTransitions),
+                         [](const auto& info) { return TransitionName(info.param); });
 
 struct FileCase {
     const char* name;
@@ -164,14 +219,14 @@ const FileCase kFileCases[] = {
     {"NulIsOrdinary", "[Weapons]\nList=\nA\0B\n"s, {"A\0B"s}},
 };
 
+// The reader's subject is the bytes, so the files are held in memory.
 class ReadListValueFileTest : public testing::TestWithParam<FileCase> {};
 
 TEST_P(ReadListValueFileTest, ReadsTheList) {
-    testing_support::TempDir dir;
-    const std::string name = dir.Write("list.ini", GetParam().bytes);
-    testing::internal::CaptureStderr();
-    const Names names = ostrelle::ReadListValue(name, "Weapons", "List");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ostrelle::MemoryFileSystem files;
+    files.Put("list.ini", GetParam().bytes);
+    const Names names = ostrelle::ReadListValue("list.ini", "Weapons", "List", nullptr, files);
+    EXPECT_EQ(files.TakeErrorOutput(), "");
     EXPECT_EQ(names, GetParam().names);
 }
 
@@ -179,25 +234,81 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadListValueFileTest, testing::ValuesIn(kFileCa
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReadListValueTest, ReadsAnySectionAndKey) {
-    testing_support::TempDir dir;
-    const std::string name = dir.Write("list.ini", "[]\n=A\nB\n[Weapons]\nList=C\n");
-    EXPECT_EQ(ostrelle::ReadListValue(name, "", ""), (Names{"A", "B"}));
-    EXPECT_EQ(ostrelle::ReadListValue(name, "Weapons", "List"), (Names{"C"}));
+    ostrelle::MemoryFileSystem files;
+    files.Put("list.ini", "[]\n=A\nB\n[Weapons]\nList=C\n");
+    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "", "", nullptr, files), (Names{"A", "B"}));
+    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "Weapons", "List", nullptr, files), (Names{"C"}));
 }
 
-// A missing file, a folder, and a name that the system would cut short at a
-// NUL byte cannot be opened: one message line each.
+// Which files the system cannot open is a case of the bad-input table; here
+// the reader has no file, and says so with the name it was given.
 TEST(ReadListValueTest, UnopenableFileGivesTheMessageAndAnEmptyList) {
+    ostrelle::MemoryFileSystem files;
+    EXPECT_TRUE(
+        ostrelle::ReadListValue("dir/missing.ini", "Weapons", "List", nullptr, files).empty());
+    EXPECT_EQ(files.TakeErrorOutput(), "Could not open file: dir/missing.ini\n");
+}
+
+// The system would cut the name short at the NUL byte and open the file
+// before it.
+TEST(ReadListValueTest, NameHoldingANulIsNotCutShort) {
     testing_support::TempDir dir;
-    std::filesystem::create_directory(dir.Path() / "folder.ini");
     const std::string existing = dir.Write("list.ini", "[Weapons]\nList=A\n");
-    for (const std::string& name : {(dir.Path() / "missing.ini").string(),
-                                    (dir.Path() / "folder.ini").string(), existing + '\0' + "x"}) {
-        testing::internal::CaptureStderr();
-        const Names names = ostrelle::ReadListValue(name, "Weapons", "List");
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "Could not open file: " + name + "\n");
-        EXPECT_TRUE(names.empty());
+    const std::string name = existing + '\0' + "x";
+    testing_support::CapturedStandardError standardError;
+    EXPECT_TRUE(ostrelle::ReadListValue(name, "Weapons", "List").empty());
+    EXPECT_EQ(standardError.Stop(), "Could not open file: " + name + "\n");
+}
+
+// What a tool that explains a file is told: each line the scan reads, before
+// and after trimming, with the state it met and the step it took, up to the
+// line that ends the list. The state after a stop means nothing.
+struct SeenLine {
+    std::size_t number;
+    std::string raw;
+    ListLineClass lineClass;
+    std::string text;
+    ListState state;
+    std::optional<ListState> next;
+    ListAction action;
+    bool operator==(const SeenLine&) const = default;
+};
+
+void PrintTo(const SeenLine& seen, std::ostream* out) {
+    *out << seen.number << " \"" << seen.raw << "\" " << ClassName(seen.lineClass) << " \""
+         << seen.text << "\" " << StateName(seen.state) << " -> "
+         << (seen.next ? StateName(*seen.next) : "-") << " action "
+         << static_cast<int>(seen.action);
+}
+
+class LineRecorder final : public ostrelle::ListObserver {
+  public:
+    void OnLine(const ostrelle::ListScanEvent& event) override {
+        std::optional<ListState> next;
+        if (event.step.action != ListAction::Stop) {
+            next = event.step.state;
+        }
+        lines.push_back({event.lineNumber, std::string(event.rawLine), event.line.lineClass,
+                         std::string(event.line.text), event.state, next, event.step.action});
     }
+    std::vector<SeenLine> lines;
+};
+
+TEST(ReadListValueTest, ObserverIsToldEveryLineUpToTheEnd) {
+    ostrelle::MemoryFileSystem files;
+    files.Put("list.ini", "[Other]\r\n[Weapons]\nList= A\n\t B \n;c\nx=y\nC\n");
+    LineRecorder recorder;
+    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "Weapons", "List", &recorder, files),
+              (Names{" A", "B"}));
+    const std::vector<SeenLine> expected = {
+        {1, "[Other]", ListLineClass::OtherHeader, "[Other]", kOut, kOut, kGo},
+        {2, "[Weapons]", ListLineClass::SectionHeader, "[Weapons]", kOut, kSearch, kGo},
+        {3, "List= A", ListLineClass::KeyAssignment, " A", kSearch, kCollect, kAdd},
+        {4, "\t B ", ListLineClass::Text, "B", kCollect, kCollect, kAdd},
+        {5, ";c", ListLineClass::Comment, ";c", kCollect, kCollect, kGo},
+        {6, "x=y", ListLineClass::OtherAssignment, "x=y", kCollect, std::nullopt, kStop},
+    };
+    EXPECT_EQ(recorder.lines, expected);
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/input_file.h"
+
 namespace testing_support {
 
-std::vector<std::string> ReadTextModeLines(const std::string& fileName);
+std::vector<std::string> ReadTextModeLines(ostrelle::InputFile& file);
 
 }  // namespace testing_support

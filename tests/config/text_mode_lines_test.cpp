@@ -9,7 +9,6 @@
 
 #include "config/text_mode_file.h"
 #include "platform/input_file.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -92,18 +91,16 @@ TEST(TextModeFileTest, CrLfAcrossTheReadBlockBoundary) {
     constexpr std::size_t kBlock = ostrelle::TextModeLines::kDefaultBlockSize;
     const std::string first(kBlock - 1, 'x');
     const std::string longLine(2 * kBlock + 3, 'y');
-    testing_support::TempDir dir;
-    const std::string name = dir.Write("lines.ini", first + "\r\n" + longLine + "\r\nz\r");
-    EXPECT_EQ(testing_support::ReadTextModeLines(name), (Lines{first, longLine, "z\r"}));
+    const std::string bytes = first + "\r\n" + longLine + "\r\nz\r";
+    ostrelle::InputFile file = ostrelle::InputFile::FromMemory(bytes);
+    EXPECT_EQ(testing_support::ReadTextModeLines(file), (Lines{first, longLine, "z\r"}));
 }
 
 }  // namespace
 
 namespace testing_support {
 
-std::vector<std::string> ReadTextModeLines(const std::string& fileName) {
-    ostrelle::InputFile file = ostrelle::InputFile::OpenSystemFile(fileName);
-    EXPECT_TRUE(file.IsOpen()) << fileName;
+std::vector<std::string> ReadTextModeLines(ostrelle::InputFile& file) {
     ostrelle::TextModeLines splitter;
     std::vector<std::string> lines;
     std::string_view line;

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <thread>
 
-#include "support/temp_dir.h"
 #include "host/keyboard.h"
 #include "host/script_main.h"
 #include "sim/script_runner.h"
+#include "support/module_files.h"
 #include "support/sim_test.h"
 
 namespace {
@@ -17,9 +17,8 @@ class ConcurrencyTest : public testing_support::SimTest {};
 
 TEST_F(ConcurrencyTest, KeyboardStormWhileFramesRun) {
     host.recording = false;
-    testing_support::TempDir dir;
-    dir.Write("Ostrelle.ini", "[Weapons]\nList=WEAPON_RIFLE_BOLTACTION\n");
-    testing_support::InDirectory inDir(dir.Path());
+    testing_support::ModuleMemoryFiles files;
+    files.Put("Ostrelle.ini", "[Weapons]\nList=WEAPON_RIFLE_BOLTACTION\n");
     ostrelle::ModuleEntry(nullptr, ostrelle::kProcessAttach);
     const ostrelle::KeyboardHandler handler = host.keyboard;
     ASSERT_NE(handler, nullptr);
@@ -50,8 +49,7 @@ TEST_F(ConcurrencyTest, KeyboardStormWhileFramesRun) {
     runner.Stop();
 
     EXPECT_FALSE(ostrelle::IsReloadChordHeld());
-    EXPECT_EQ(ostrelle::ModState.weaponNames,
-              std::vector<std::string>{"WEAPON_RIFLE_BOLTACTION"});
+    EXPECT_EQ(ostrelle::ModState.weaponNames, std::vector<std::string>{"WEAPON_RIFLE_BOLTACTION"});
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ struct KeyCase {
     std::vector<Expected> expected;
 };
 
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 void ClearKeyTable() {
     for (ostrelle::KeyState& key : ostrelle::KeyStateTable) {
         key.downTime = 0;
@@ -42,9 +46,12 @@ class KeyTableTest : public ::testing::TestWithParam<KeyCase> {
   protected:
     void SetUp() override {
         ClearKeyTable();
-        ostrelle::ReplaceTickSource(&TestTick);
+        replaced_ = ostrelle::ReplaceTickSource(&TestTick);
     }
-    void TearDown() override { ostrelle::ReplaceTickSource(&ostrelle::SystemTickCount); }
+    void TearDown() override { ostrelle::ReplaceTickSource(replaced_); }
+
+  private:
+    ostrelle::TickSource replaced_ = nullptr;
 };
 
 TEST_P(KeyTableTest, RecordsPressesAndReleases) {
@@ -98,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ChordKeysTest, NeedBothKeysInEitherOrder) {
     ClearKeyTable();
-    ostrelle::ReplaceTickSource(&TestTick);
+    const ostrelle::TickSource replaced = ostrelle::ReplaceTickSource(&TestTick);
     auto send = [](std::uint32_t key, bool isUp) {
         ++currentTick;
         ostrelle::OnKeyboardMessage(key, 1, 0, 0, 0, 0, isUp);
@@ -113,7 +120,7 @@ TEST(ChordKeysTest, NeedBothKeysInEitherOrder) {
     EXPECT_TRUE(ostrelle::IsReloadChordHeld());
     send(ostrelle::kKeyNumpad7, true);
     EXPECT_FALSE(ostrelle::IsReloadChordHeld());
-    ostrelle::ReplaceTickSource(&ostrelle::SystemTickCount);
+    ostrelle::ReplaceTickSource(replaced);
 }
 
 }  // namespace

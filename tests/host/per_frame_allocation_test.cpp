@@ -13,7 +13,7 @@
 #include "sim/script_runner.h"
 #include "state/mod_state.h"
 #include "support/allocation_hook.h"
-#include "support/temp_dir.h"
+#include "support/module_files.h"
 
 namespace {
 std::atomic<long> allocations{0};
@@ -83,9 +83,8 @@ TEST_F(PerFrameAllocationTest, ScriptLoopNeverAllocatesAfterTheFirstFrame) {
     for (const std::string& name : ostrelle::ModState.weaponNames) {
         configuration += name + "\n";
     }
-    testing_support::TempDir dir;
-    dir.Write("Ostrelle.ini", configuration);
-    testing_support::InDirectory inDir(dir.Path());
+    testing_support::ModuleMemoryFiles files;
+    files.Put("Ostrelle.ini", configuration);
     ostrelle::ModuleEntry(nullptr, ostrelle::kProcessAttach);
     sim::ScriptRunner runner(host);
     SetUpFrame(host.game, 0);
@@ -104,9 +103,8 @@ TEST_F(PerFrameAllocationTest, ScriptLoopNeverAllocatesAfterTheFirstFrame) {
 
 // The zeros above mean something only if the count sees the module's heap use.
 TEST_F(PerFrameAllocationTest, TheCountSeesTheModulesAllocations) {
-    testing_support::TempDir dir;
-    dir.Write("Ostrelle.ini", "[Weapons]\nList=WEAPON_REPEATER_WINCHESTER\n");
-    testing_support::InDirectory inDir(dir.Path());
+    testing_support::ModuleMemoryFiles files;
+    files.Put("Ostrelle.ini", "[Weapons]\nList=WEAPON_REPEATER_WINCHESTER\n");
     const long before = allocations.load();
     ostrelle::LoadConfiguration();
     EXPECT_GT(allocations.load() - before, 0);

@@ -8,8 +8,8 @@
 #include "host/keyboard.h"
 #include "host/script_main.h"
 #include "sim/script_runner.h"
+#include "support/module_files.h"
 #include "support/sim_test.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,12 +29,23 @@ int CountLines(const std::string& text, const std::string& line) {
     return count;
 }
 
+struct ChordCase {
+    const char* name;
+    std::uint32_t first;
+    std::uint32_t second;
+    std::uint32_t released;
+};
+
+void PrintTo(const ChordCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class ReloadChordTest : public testing_support::SimTest {
   protected:
     void SetUp() override {
         SimTest::SetUp();
         host.recording = false;
-        ostrelle::ReplaceTickSource(&NextTick);
+        replacedTicks_ = ostrelle::ReplaceTickSource(&NextTick);
         for (std::uint32_t key : {kKeyEnd, kKeyNumpad7}) {
             ostrelle::OnKeyboardMessage(key, 1, 0, 0, 0, 1, 1);  // whatever an earlier test left
         }
@@ -43,7 +54,7 @@ class ReloadChordTest : public testing_support::SimTest {
     void TearDown() override {
         runner.Stop();
         ostrelle::ModuleEntry(nullptr, ostrelle::kProcessDetach);
-        ostrelle::ReplaceTickSource(&ostrelle::SystemTickCount);
+        ostrelle::ReplaceTickSource(replacedTicks_);
     }
 
     void Press(std::uint32_t key) { host.SendKey(key, false, false); }
@@ -51,42 +62,37 @@ class ReloadChordTest : public testing_support::SimTest {
 
     // Runs one frame and returns how many times it reported the file missing.
     int MissingFileMessages() {
-        testing::internal::CaptureStderr();
         runner.RunFrame();
-        return CountLines(testing::internal::GetCapturedStderr(),
-                          "Could not open file: Ostrelle.ini\n");
+        return CountLines(files.TakeErrorOutput(), "Could not open file: Ostrelle.ini\n");
     }
 
-    testing_support::TempDir dir;
-    testing_support::InDirectory inDir{dir.Path()};
+    void WriteConfiguration(const std::string& bytes) { files.Put("Ostrelle.ini", bytes); }
+
+    testing_support::ModuleMemoryFiles files;
     sim::ScriptRunner runner{host};
+
+  private:
+    ostrelle::TickSource replacedTicks_ = nullptr;
 };
 
 TEST_F(ReloadChordTest, HeldChordReadsTheEditedFileOnEachFrame) {
-    dir.Write("Ostrelle.ini", "[Weapons]\nList=WEAPON_A\n");
+    WriteConfiguration("[Weapons]\nList=WEAPON_A\n");
     runner.RunFrame();
     EXPECT_EQ(ostrelle::ModState.weaponNames, std::vector<std::string>{"WEAPON_A"});
 
     Press(kKeyEnd);
     Press(kKeyNumpad7);
     for (const char* name : {"WEAPON_B", "WEAPON_C"}) {
-        dir.Write("Ostrelle.ini", std::string("[Weapons]\nList=") + name + "\n");
+        WriteConfiguration(std::string("[Weapons]\nList=") + name + "\n");
         runner.RunFrame();
         EXPECT_EQ(ostrelle::ModState.weaponNames, std::vector<std::string>{name});
     }
 
     Release(kKeyNumpad7);
-    dir.Write("Ostrelle.ini", "[Weapons]\nList=WEAPON_D\n");
+    WriteConfiguration("[Weapons]\nList=WEAPON_D\n");
     runner.RunFrame();
     EXPECT_EQ(ostrelle::ModState.weaponNames, std::vector<std::string>{"WEAPON_C"});
 }
-
-struct ChordCase {
-    const char* name;
-    std::uint32_t first;
-    std::uint32_t second;
-    std::uint32_t released;
-};
 
 class ReloadChordOrderTest : public ReloadChordTest,
                              public ::testing::WithParamInterface<ChordCase> {};

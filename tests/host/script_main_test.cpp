@@ -1,9 +1,12 @@
 #include "host/script_main.h"
 
+#include <string>
+#include <vector>
+
 #include "cocking/cocking.h"
-#include "support/temp_dir.h"
 #include "host/keyboard.h"
 #include "sim/script_runner.h"
+#include "support/module_files.h"
 #include "support/sim_test.h"
 
 namespace {
@@ -44,12 +47,28 @@ TEST_F(ModuleEntryTest, DetachUnregistersScriptThenKeyboardHandler) {
     EXPECT_EQ(host.keyboard, nullptr);
 }
 
-TEST_F(ModuleEntryTest, ThreadNotificationsDoNothing) {
-    for (std::uint32_t reason : {2u, 3u, 99u}) {
-        EXPECT_EQ(ostrelle::ModuleEntry(FakeModule(), reason), 1) << reason;
-    }
+struct Notification {
+    const char* name;
+    std::uint32_t reason;
+};
+
+void PrintTo(const Notification& notification, std::ostream* out) {
+    *out << notification.name;
+}
+
+class OtherNotificationTest : public ModuleEntryTest,
+                              public testing::WithParamInterface<Notification> {};
+
+TEST_P(OtherNotificationTest, DoesNothing) {
+    EXPECT_EQ(ostrelle::ModuleEntry(FakeModule(), GetParam().reason), 1);
     EXPECT_TRUE(host.events.empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Reasons, OtherNotificationTest,
+                         testing::Values(Notification{"ThreadAttach", 2},
+                                         Notification{"ThreadDetach", 3},
+                                         Notification{"Unknown", 99}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class ScriptLoopTest : public testing_support::SimTest {};
 
@@ -65,9 +84,8 @@ TEST_F(ScriptLoopTest, RunsThePerFrameLogicOnceBetweenYields) {
     ostrelle::ModState.cockPending = false;
 
     // The script loads its weapon list from the file before the first frame.
-    testing_support::TempDir dir;
-    dir.Write("Ostrelle.ini", "[Weapons]\nList=WEAPON_RIFLE_BOLTACTION\n");
-    testing_support::InDirectory inDir(dir.Path());
+    testing_support::ModuleMemoryFiles files;
+    files.Put("Ostrelle.ini", "[Weapons]\nList=WEAPON_RIFLE_BOLTACTION\n");
     ostrelle::ModuleEntry(FakeModule(), ostrelle::kProcessAttach);
     host.events.clear();
     sim::ScriptRunner runner(host);

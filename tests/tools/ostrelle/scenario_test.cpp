@@ -53,23 +53,32 @@ TEST(ScenarioParse, WeaponsSwitchesAndNumbers) {
     EXPECT_TRUE(trait.on);
 }
 
-TEST(ScenarioParse, KeysByNameAndCode) {
-    const struct {
-        const char* line;
-        KeyAction action;
-        std::uint32_t code;
-    } cases[] = {
-        {"press end", KeyAction::Press, 35},
-        {"repeat NumPad7", KeyAction::Repeat, 103},
-        {"release 0x23", KeyAction::Release, 35},
-        {"press 300", KeyAction::Press, 300},
-    };
-    for (const auto& c : cases) {
-        const auto key = std::get<KeyMessage>(Only(c.line));
-        EXPECT_EQ(key.action, c.action) << c.line;
-        EXPECT_EQ(key.keyCode, c.code) << c.line;
-    }
+struct KeyCase {
+    const char* name;
+    const char* line;
+    KeyAction action;
+    std::uint32_t code;
+};
+
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
 }
+
+class ScenarioKeys : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(ScenarioKeys, ByNameAndCode) {
+    const auto key = std::get<KeyMessage>(Only(GetParam().line));
+    EXPECT_EQ(key.action, GetParam().action);
+    EXPECT_EQ(key.keyCode, GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScenarioKeys,
+    testing::Values(KeyCase{"PressByName", "press end", KeyAction::Press, 35},
+                    KeyCase{"RepeatByNameInAnyCase", "repeat NumPad7", KeyAction::Repeat, 103},
+                    KeyCase{"ReleaseByHexadecimalCode", "release 0x23", KeyAction::Release, 35},
+                    KeyCase{"PressBeyondTheKeyTable", "press 300", KeyAction::Press, 300}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScenarioParse, FramesCountAndLabel) {
     auto frames = std::get<RunFrames>(Only("frame"));
@@ -108,11 +117,16 @@ TEST(ScenarioParse, RemarksAndBlankLinesAreSkipped) {
 }
 
 struct BadScenario {
+    const char* name;
     const char* text;
     int line;
     int column;
     const char* message;
 };
+
+void PrintTo(const BadScenario& bad, std::ostream* out) {
+    *out << bad.name;
+}
 
 class ScenarioErrors : public testing::TestWithParam<BadScenario> {};
 
@@ -131,25 +145,31 @@ TEST_P(ScenarioErrors, NameLineAndColumn) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ScenarioErrors,
     testing::Values(
-        BadScenario{"jump", 1, 1, "unknown command `jump`"},
-        BadScenario{"right W\n\n  arming yes", 3, 10, "expected on or off, found `yes`"},
-        BadScenario{"right", 1, 6, "`right` needs a weapon name"},
-        BadScenario{"aim on off", 1, 8, "unexpected `off` after `aim`"},
-        BadScenario{"right \"WEAPON_X", 1, 7, "unterminated string"},
-        BadScenario{"right \"W\"X", 1, 10, "expected a blank after the closing quote"},
-        BadScenario{"threshold fast", 1, 11, "expected a number, found `fast`"},
-        BadScenario{"trait W c on", 1, 9, "expected the test a or b, found `c`"},
-        BadScenario{"press home", 1, 7,
+        BadScenario{"UnknownCommand", "jump", 1, 1, "unknown command `jump`"},
+        BadScenario{"SwitchNeedsOnOrOff", "right W\n\n  arming yes", 3, 10,
+                    "expected on or off, found `yes`"},
+        BadScenario{"WeaponNameMissing", "right", 1, 6, "`right` needs a weapon name"},
+        BadScenario{"ExtraWord", "aim on off", 1, 8, "unexpected `off` after `aim`"},
+        BadScenario{"UnterminatedString", "right \"WEAPON_X", 1, 7, "unterminated string"},
+        BadScenario{"TextAfterTheClosingQuote", "right \"W\"X", 1, 10,
+                    "expected a blank after the closing quote"},
+        BadScenario{"NotANumber", "threshold fast", 1, 11, "expected a number, found `fast`"},
+        BadScenario{"UnknownTraitTest", "trait W c on", 1, 9,
+                    "expected the test a or b, found `c`"},
+        BadScenario{"UnknownKey", "press home", 1, 7,
                     "unknown key `home`: use end, numpad7 or a virtual-key code"},
-        BadScenario{"ini utf16", 1, 5, "unknown `ini` option `utf16`: use bom or crlf"},
-        BadScenario{"frame 0", 1, 7,
+        BadScenario{"UnknownIniOption", "ini utf16", 1, 5,
+                    "unknown `ini` option `utf16`: use bom or crlf"},
+        BadScenario{"ZeroFrames", "frame 0", 1, 7,
                     "expected a frame count from 1 to 100000 or a quoted label, found `0`"},
-        BadScenario{"frame aim", 1, 7,
+        BadScenario{"LabelWithoutQuotes", "frame aim", 1, 7,
                     "expected a frame count from 1 to 100000 or a quoted label, found `aim`"},
-        BadScenario{"frame 2 \"a\" b", 1, 13, "unexpected `b` after `frame`"},
-        BadScenario{"frame\n|[Weapons]", 2, 1,
+        BadScenario{"ExtraWordAfterTheLabel", "frame 2 \"a\" b", 1, 13,
+                    "unexpected `b` after `frame`"},
+        BadScenario{"BarLineWithoutIni", "frame\n|[Weapons]", 2, 1,
                     "a `|` line belongs right under `ini` or another `|` line"},
-        BadScenario{"ini\n|a\n\n|b", 4, 1,
-                    "a `|` line belongs right under `ini` or another `|` line"}));
+        BadScenario{"BarLineAfterABlankLine", "ini\n|a\n\n|b", 4, 1,
+                    "a `|` line belongs right under `ini` or another `|` line"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
