@@ -18,6 +18,9 @@ constexpr char kGame[] = "RDR2.exe";
 constexpr char kConfiguration[] = "Ostrelle.ini";
 constexpr char kHostLog[] = "ScriptHookRDR2.log";
 constexpr std::size_t kLabelWidth = 20;
+// A console window opened by a double-click may be 80 columns wide; a line
+// of 80 would wrap on some.
+constexpr std::size_t kLineWidth = 79;
 
 // In the order the parts are examined and reported.
 enum class Role : std::uint8_t { Game, Host, Loader, Module, Configuration };
@@ -400,10 +403,37 @@ std::string PartLine(const PartReport& part) {
     return line;
 }
 
+// "    what: text", wrapped at blanks to the width of a console window, the
+// lines after the first indented under the text.
+std::string Note(std::string_view what, std::string_view text) {
+    const std::string head = "    " + std::string(what) + ": ";
+    const std::string indent(head.size(), ' ');
+    std::string out = head;
+    std::size_t column = head.size();
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!first && column + 1 + word.size() > kLineWidth) {
+            out += '\n' + indent;
+            column = indent.size();
+        } else if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first = false;
+    }
+    return out + '\n';
+}
+
 void WriteFindings(std::ostream& out, const DoctorReport& report, const std::string& part) {
     for (const DoctorFinding& finding : report.findings) {
         if (finding.part == part) {
-            out << "    warning: " << finding.message << '\n' << "    fix: " << finding.fix << '\n';
+            out << Note("warning", Printable(finding.message))
+                << Note("fix", Printable(finding.fix));
         }
     }
 }
@@ -515,14 +545,14 @@ std::string FormatDoctor(const DoctorReport& report) {
     out << "ostrelle " << report.toolVersion << " doctor: " << Printable(report.folder) << "\n\n";
     if (!report.folderError.empty()) {
         out << "cannot look into this folder: " << report.folderError << '\n'
-            << "    fix: name the game folder, the one that holds " << kGame
-            << ": ostrelle doctor \"GAME FOLDER\"\n";
+            << Note("fix", std::string("name the game folder, the one that holds ") + kGame +
+                               ": ostrelle doctor \"GAME FOLDER\"");
         return out.str();
     }
     for (const PartReport& part : report.parts) {
         out << PartLine(part) << '\n';
         if (!part.fix.empty()) {
-            out << "    fix: " << part.fix << '\n';
+            out << Note("fix", Printable(part.fix));
         }
         WriteFindings(out, report, part.part);
     }
@@ -534,7 +564,8 @@ std::string FormatDoctor(const DoctorReport& report) {
         } else if (log.failureLine == 0) {
             out << "no failure reported\n";
         } else {
-            out << "line " << log.failureLine << ": " << Printable(log.failureText) << '\n';
+            out << "line " << log.failureLine << " reports a failure:\n"
+                << "    " << Printable(log.failureText) << '\n';
         }
         WriteFindings(out, report, "hostLog");
     } else {
