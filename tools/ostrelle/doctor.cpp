@@ -569,8 +569,7 @@ std::string FormatDoctor(const DoctorReport& report) {
         }
         WriteFindings(out, report, "hostLog");
     } else {
-        out << Column(kHostLog)
-            << "none yet: the game has not started with Script Hook RDR2 in this folder\n";
+        out << Column(kHostLog) << "none yet: Script Hook RDR2 has not run in this folder\n";
     }
     if (report.check) {
         out << "\n"

@@ -249,8 +249,7 @@ TEST(DoctorText, CompleteFolder) {
         "ASI loader          found: dinput8.dll, with no version resource\n"
         "Ostrelle.asi        found, version 2.3.4.0\n"
         "Ostrelle.ini        found\n"
-        "ScriptHookRDR2.log  none yet: the game has not started with Script Hook RDR2 in this "
-        "folder\n"
+        "ScriptHookRDR2.log  none yet: Script Hook RDR2 has not run in this folder\n"
         "\n"
         "Ostrelle.ini, as the module reads it:\n" +
         CheckText(folder.path() / "Ostrelle.ini") +
