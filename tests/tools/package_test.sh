@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks a release zip: exactly the four files, a sample Ostrelle.ini that
-# `ostrelle check` passes, and the version resource in Ostrelle.asi.
+# `ostrelle check` passes, the version resource in Ostrelle.asi, and what
+# `ostrelle doctor` makes of the zip unpacked into a game folder.
 #   bash tests/tools/package_test.sh dist/Ostrelle-<version>.zip OSTRELLE
 # OSTRELLE is the Linux build of the tool. With wine and a WINEPREFIX at hand,
 # the zip's own ostrelle.exe checks the sample file too.
@@ -52,12 +53,61 @@ exe_passes_the_sample() {
     cd "$unpacked" && wine ostrelle.exe check
 }
 
+# The zip unpacked on its own, as into a downloads folder: the game and the
+# host are missing.
+doctor_misses_the_game() {
+    local report status=0
+    report=$("$ostrelle" doctor "$unpacked") || status=$?
+    echo "$report"
+    [[ $status -eq 2 && $report == *"RDR2.exe            missing"* &&
+        $report == *"Ostrelle.asi        found, version $version.0"* ]]
+}
+
+# A game folder: the zip's files beside stand-ins for the game, the host and
+# the loader (copies of ostrelle.exe: programs without a version resource).
+game=$(mktemp -d)
+trap 'rm -rf "$unpacked" "$game"' EXIT
+cp "$unpacked"/* "$game/"
+for standin in RDR2.exe ScriptHookRDR2.dll dinput8.dll; do
+    cp "$unpacked/ostrelle.exe" "$game/$standin"
+done
+
+doctor_passes_the_game_folder() {
+    local report
+    report=$("$ostrelle" doctor "$game") && echo "$report" &&
+        [[ $report == *"Ostrelle.asi        found, version $version.0"* &&
+            $report == *"all is well"* ]]
+}
+
+doctor_json_is_json() {
+    "$ostrelle" doctor --json "$game" | python3 -c '
+import json, sys
+report = json.load(sys.stdin)
+assert report["exitStatus"] == 0, report
+assert [part["state"] for part in report["parts"]] == ["found"] * 5, report
+assert report["check"]["weapons"], report
+'
+}
+
+exe_doctor_passes_the_game_folder() {
+    local report
+    report=$(cd "$game" && wine ostrelle.exe doctor) && echo "$report" &&
+        [[ $report == *"Ostrelle.asi        found, version $version.0"* &&
+            $report == *"all is well"* ]]
+}
+
 check "the zip holds exactly Ostrelle.asi, Ostrelle.ini, README.txt and ostrelle.exe" \
     lists_exactly_the_four_files
 check "ostrelle check passes the sample Ostrelle.ini with its 14 weapons" sample_passes_check
 check "Ostrelle.asi carries a version resource with $version" asi_carries_the_version
+check "ostrelle doctor on the zip alone finds Ostrelle.asi and misses the game" \
+    doctor_misses_the_game
+check "ostrelle doctor passes the zip unpacked into a game folder" doctor_passes_the_game_folder
+check "ostrelle doctor --json gives JSON" doctor_json_is_json
 if command -v wine >/dev/null && [[ -n ${WINEPREFIX:-} ]]; then
     check "the zip's ostrelle.exe passes the sample under wine" exe_passes_the_sample
+    check "the zip's ostrelle.exe doctor passes its own game folder under wine" \
+        exe_doctor_passes_the_game_folder
 fi
 
 echo "package: $passed passed, $failed failed"

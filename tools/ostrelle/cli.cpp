@@ -4,6 +4,8 @@
 #include <optional>
 
 #include "check.h"
+#include "console.h"
+#include "doctor.h"
 #include "scenario.h"
 #include "simulation.h"
 #include "workspace.h"
@@ -18,9 +20,16 @@ constexpr int kReadError = 2;
 constexpr char kDefaultIni[] = "Ostrelle.ini";
 
 constexpr char kUsage[] =
-    "usage: ostrelle check [--json] [FILE]\n"
+    "usage: ostrelle doctor [--json] [GAME_FOLDER]\n"
+    "       ostrelle check [--json] [FILE]\n"
     "       ostrelle sim SCENARIO [--ini FILE]\n"
     "\n"
+    "doctor looks at GAME_FOLDER (default: the folder of ostrelle.exe; on Linux,\n"
+    "       the current folder) for what a working install needs: RDR2.exe,\n"
+    "       ScriptHookRDR2.dll, an ASI loader, Ostrelle.asi and Ostrelle.ini, which\n"
+    "       it checks; and for a failure in ScriptHookRDR2.log. Exit status 0: all\n"
+    "       well; 1: warnings; 2: a part is missing. A double-click on ostrelle.exe\n"
+    "       runs doctor on its folder.\n"
     "check  shows what the module will do with FILE (default: Ostrelle.ini here):\n"
     "       enabled or not, the weapon list, and the slips that change what the file\n"
     "       says. Exit status 0: nothing to warn about; 1: warnings; 2: unreadable.\n"
@@ -60,6 +69,30 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         }
         return kReadError;
     }
+}
+
+int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool json = false;
+    std::vector<std::string> folders;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--json") {
+            json = true;
+        } else if (args[i].starts_with("--")) {
+            return Usage(err, "doctor has no option " + args[i]);
+        } else {
+            folders.push_back(args[i]);
+        }
+    }
+    if (folders.size() > 1) {
+        return Usage(err, "doctor takes one folder");
+    }
+    const fs::path folder = folders.empty() ? ProgramFolder() : fs::path(folders[0]);
+    const DoctorReport report = Diagnose(folder, OSTRELLE_VERSION);
+    if (json && !report.folderError.empty()) {
+        err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
+    }
+    out << (json ? FormatDoctorJson(report) : FormatDoctor(report));
+    return report.ExitStatus();
 }
 
 int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -114,6 +147,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Usage(err, "no command");
     }
     const std::string& command = args[0];
+    if (command == "doctor") {
+        return Doctor(args, out, err);
+    }
     if (command == "check") {
         return Check(args, out, err);
     }

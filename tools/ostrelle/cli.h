@@ -1,4 +1,4 @@
-// The `ostrelle` command line: `check` and `sim`.
+// The `ostrelle` command line: `doctor`, `check` and `sim`.
 #pragma once
 
 #include <ostream>
@@ -8,8 +8,9 @@
 namespace ostrelle::tool {
 
 // Runs one command; args excludes the program name. Returns the exit status:
-// 0 done (check: nothing to warn about), 1 check found warnings, 2 a file could
-// not be read, a scenario did not parse, or the command line was wrong.
+// 0 done (check, doctor: nothing to warn about), 1 check or doctor found
+// warnings, 2 a file could not be read, a part of the install is missing, a
+// scenario did not parse, or the command line was wrong.
 int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace ostrelle::tool
