@@ -114,6 +114,11 @@ struct BadScenario {
     const char* message;
 };
 
+void PrintTo(const BadScenario& bad, std::ostream* out) {
+    *out << testing::PrintToString(std::string(bad.text)) << " at " << bad.line << ':'
+         << bad.column;
+}
+
 class ScenarioErrors : public testing::TestWithParam<BadScenario> {};
 
 TEST_P(ScenarioErrors, NameLineAndColumn) {
