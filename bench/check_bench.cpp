@@ -62,6 +62,16 @@ std::size_t CountCode(const std::vector<ostrelle::tool::Finding>& findings, cons
                       [&](const ostrelle::tool::Finding& f) { return f.code == code; }));
 }
 
+// [Weapons], List= and kLines - 2 names, each a weapon the game does not have
+// but of the game's form, so that each is compared with every known name.
+std::string UnknownNamesFile() {
+    std::string text = "[Weapons]\r\nList=\r\n";
+    for (std::size_t i = 2; i < kLines; ++i) {
+        text += "WEAPON_RIFLE_" + std::to_string(100000 + i) + "\r\n";
+    }
+    return text;
+}
+
 bool ReadsAsGenerated(const std::string& text) {
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     const ostrelle::tool::CheckReport report = ostrelle::tool::CheckBytes("bench.ini", text);
@@ -79,6 +89,19 @@ void WholeCheck(benchmark::State& state, const std::string& text) {
     }
     state.counters["lines"] = static_cast<double>(kLines);
     state.counters["stops"] = static_cast<double>(kStops);
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void UnknownNames(benchmark::State& state, const std::string& text) {
+    const ostrelle::tool::CheckReport report = ostrelle::tool::CheckBytes("bench.ini", text);
+    if (report.weapons.size() != kLines - 2 ||
+        CountCode(report.findings, "unknown-weapon") != kLines - 2) {
+        state.SkipWithError("the check did not report each name the game does not know");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ostrelle::tool::CheckBytes("bench.ini", text));
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
@@ -113,6 +136,9 @@ void RegisterCheckBenchmarks() {
         benchmark::RegisterBenchmark((prefix + check.name).c_str(), OneCheck, text, check)
             ->Unit(benchmark::kMillisecond);
     }
+    static const std::string unknown = UnknownNamesFile();
+    benchmark::RegisterBenchmark("check-unknown-names/100000/whole", UnknownNames, unknown)
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace bench

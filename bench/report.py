@@ -257,6 +257,11 @@ def check_tables(runs, lines):
             cell = fmt(run["ns"] / 1e6, 2) if "ns" in run else run.get("error", "—")
             lines.append(f"| {part} | {cell} |")
     lines.append("")
+    unknown = runs.get("check-unknown-names/100000/whole", {})
+    if "ns" in unknown:
+        lines.append(f"A list of 99,998 names the game does not know, each compared with every "
+                     f"known name for suggestions: {unknown['ns'] / 1e6:,.0f} ms.")
+        lines.append("")
 
 
 def target_lines(runs, counts, instructions, lines):

@@ -40,7 +40,7 @@ lists_exactly_the_four_files() {
 sample_passes_check() {
     local report
     report=$(cd "$unpacked" && "$ostrelle" check) && echo "$report" &&
-        [[ $report == *"weapons:  14, in this order"* && $report == *"no problems found"* ]]
+        [[ $report == *"weapons:  19, in this order"* && $report == *"no problems found"* ]]
 }
 
 # The version resource's strings are UTF-16.
@@ -54,7 +54,7 @@ exe_passes_the_sample() {
 
 check "the zip holds exactly Ostrelle.asi, Ostrelle.ini, README.txt and ostrelle.exe" \
     lists_exactly_the_four_files
-check "ostrelle check passes the sample Ostrelle.ini with its 14 weapons" sample_passes_check
+check "ostrelle check passes the sample Ostrelle.ini with its 19 weapons" sample_passes_check
 check "Ostrelle.asi carries a version resource with $version" asi_carries_the_version
 if command -v wine >/dev/null && [[ -n ${WINEPREFIX:-} ]]; then
     check "the zip's ostrelle.exe passes the sample under wine" exe_passes_the_sample

@@ -240,26 +240,13 @@ bool IsUsualForm(std::string_view name) {
                std::string_view::npos;
 }
 
-void NoteForm(const ListedWeapon& weapon, Findings& findings) {
-    const std::string upper = Upper(weapon.name);
-    if (IsUsualForm(upper)) {
-        findings.Note(weapon.line, "name-case",
-                      Quoted(weapon.name) +
-                          " is not in upper case; it still works, as the game's name hash "
-                          "ignores case",
-                      "write " + upper + " to match the game's own spelling");
-        return;
-    }
-    findings.Note(weapon.line, "name-form",
-                  Quoted(weapon.name) +
-                      " is not of the game's usual form WEAPON_...; a name the game does not "
-                      "know is never matched",
-                  "check the spelling against the game's weapon names, such as "
-                  "WEAPON_REPEATER_CARBINE");
-}
-
+// How each name is written. A name the catalogue lacks but could mean is the
+// catalogue check's; the vaguer findings here are for the names it cannot
+// explain.
 void Names(const CheckInput& in, Findings& findings) {
-    for (const ListedWeapon& weapon : in.weapons) {
+    for (std::size_t i = 0; i < in.weapons.size(); ++i) {
+        const ListedWeapon& weapon = in.weapons[i];
+        const WeaponLookup& lookup = in.lookups[i];
         const std::string& name = weapon.name;
         if (name.front() == ' ' || name.front() == '\t') {
             continue;
@@ -269,13 +256,128 @@ void Names(const CheckInput& in, Findings& findings) {
                           "the remark stays part of the name " + Quoted(name) +
                               ", which then matches no weapon: only whole lines are comments",
                           "put the remark on a line of its own, starting with ;");
+        } else if (lookup.known != nullptr) {
+            if (name != lookup.known->name) {
+                findings.Note(weapon.line, "name-case",
+                              Quoted(name) +
+                                  " is not in upper case; it still works, as the game's name "
+                                  "hash ignores case",
+                              "write " + std::string(lookup.known->name) +
+                                  " to match the game's own spelling");
+            }
+        } else if (!lookup.suggestions.empty()) {
+            // The catalogue check names the weapon most likely meant.
         } else if (name.find_first_of(", \t") != std::string::npos) {
             findings.Warn(
                 weapon.line, "several-names",
                 "the whole line " + Quoted(name) + " is read as one name, which matches no weapon",
                 "put each name on a line of its own");
-        } else if (!IsUsualForm(name)) {
-            NoteForm(weapon, findings);
+        } else if (!IsUsualForm(Upper(name))) {
+            findings.Note(weapon.line, "name-form",
+                          Quoted(name) +
+                              " is not of the game's usual form WEAPON_...; a name the game does "
+                              "not know is never matched",
+                          "check the spelling against the game's weapon names, such as "
+                          "WEAPON_REPEATER_CARBINE");
+        }
+    }
+}
+
+std::string Described(const CatalogueWeapon& weapon) {
+    std::string text(weapon.name);
+    return weapon.label.empty() ? text : text + " (" + std::string(weapon.label) + ")";
+}
+
+// A, B and C.
+std::string Listed(const std::vector<std::string>& items, const char* last) {
+    std::string text;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        text += (i == 0 ? "" : i + 1 == items.size() ? last : ", ") + items[i];
+    }
+    return text;
+}
+
+std::string UnknownMessage(std::string_view written, const std::vector<Suggestion>& suggestions) {
+    const std::string update(CatalogueUpdate());
+    if (suggestions.empty()) {
+        return "no weapon of the game (as of update " + update + ") has the name " +
+               Quoted(written) + ", nor one close to it";
+    }
+    const Suggestion& first = suggestions.front();
+    std::string message;
+    switch (first.reason) {
+        case SuggestionReason::Label:
+            message = Quoted(written) + " is what the game shows for " +
+                      std::string(first.weapon->name) +
+                      "; the file needs the weapon's name, so this line matches no weapon";
+            break;
+        case SuggestionReason::Prefix:
+            message = Quoted(written) +
+                      " is no weapon name of the game: its names start with WEAPON_, as in " +
+                      Described(*first.weapon);
+            break;
+        case SuggestionReason::Spelling: {
+            std::vector<std::string> nearest;
+            for (const Suggestion& suggestion : suggestions) {
+                nearest.push_back(Described(*suggestion.weapon));
+            }
+            message = "no weapon of the game (as of update " + update + ") has the name " +
+                      Quoted(written) + "; the nearest " + (nearest.size() == 1 ? "is " : "are ") +
+                      Listed(nearest, " and ") + ", " + Plural(first.edits, "edit", "edits") +
+                      " away";
+            break;
+        }
+    }
+    if (first.weapon->action == WeaponAction::Self) {
+        message +=
+            "; note that it readies its next shot by itself, so the module cannot help "
+            "with it";
+    } else if (first.weapon->action == WeaponAction::None) {
+        message += "; note that it is not a firearm, so the module cannot help with it";
+    }
+    return message;
+}
+
+// Each listed name against the weapons the game knows: a name it lacks, and a
+// weapon the module's press after each shot does not suit.
+void Catalogue(const CheckInput& in, Findings& findings) {
+    for (std::size_t i = 0; i < in.weapons.size(); ++i) {
+        const ListedWeapon& weapon = in.weapons[i];
+        const WeaponLookup& lookup = in.lookups[i];
+        if (lookup.unknown) {
+            std::vector<std::string> names;
+            for (const Suggestion& suggestion : lookup.suggestions) {
+                names.emplace_back(suggestion.weapon->name);
+            }
+            const std::string fix =
+                names.empty()
+                    ? "copy the weapon's name from the list that \"ostrelle weapons\" prints"
+                : names.size() == 1 ? "write " + names.front()
+                                    : "write the one you meant: " + Listed(names, " or ");
+            findings
+                .Warn(weapon.line, "unknown-weapon",
+                      UnknownMessage(weapon.name, lookup.suggestions), fix)
+                .suggestions = std::move(names);
+            continue;
+        }
+        if (lookup.known == nullptr) {
+            continue;
+        }
+        const std::string written =
+            DisplayName(weapon.name) +
+            (lookup.known->label.empty() ? "" : " (" + std::string(lookup.known->label) + ")");
+        if (lookup.known->action == WeaponAction::Self) {
+            findings.Warn(weapon.line, "fires-again",
+                          written +
+                              " readies its next shot by itself: the attack press the module "
+                              "sends after each shot may fire it again",
+                          "remove this line: the module is for weapons whose lever, bolt, pump "
+                          "or hammer is worked by hand (see \"ostrelle weapons\")");
+        } else if (lookup.known->action == WeaponAction::None) {
+            findings.Warn(weapon.line, "not-a-firearm",
+                          written + " is not a firearm and has nothing to cock",
+                          "remove this line: the module is for weapons whose lever, bolt, pump "
+                          "or hammer is worked by hand (see \"ostrelle weapons\")");
         }
     }
 }
@@ -357,9 +459,35 @@ std::vector<ListedWeapon> Weapons(const ConfigurationReading& reading) {
     const std::vector<std::string>& names = reading.verdict.weaponNames;
     std::vector<ListedWeapon> weapons;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        weapons.push_back({names[i], i < lines.size() ? lines[i] : 0});
+        ListedWeapon weapon{names[i], i < lines.size() ? lines[i] : 0, {}, {}};
+        if (const CatalogueWeapon* known = FindWeapon(weapon.name)) {
+            weapon.label = known->label;
+            weapon.group = known->group;
+        }
+        weapons.push_back(std::move(weapon));
     }
     return weapons;
+}
+
+// A name listed many times is looked up once.
+std::vector<WeaponLookup> Lookups(const std::vector<ListedWeapon>& weapons) {
+    std::map<std::string, WeaponLookup, std::less<>> seen;
+    std::vector<WeaponLookup> lookups;
+    for (const ListedWeapon& weapon : weapons) {
+        auto [at, inserted] = seen.try_emplace(weapon.name);
+        WeaponLookup& lookup = at->second;
+        if (inserted) {
+            lookup.known = FindWeapon(weapon.name);
+            const std::string& name = weapon.name;
+            lookup.unknown = lookup.known == nullptr && name.front() != ' ' &&
+                             name.front() != '\t' && name.find(';') == std::string::npos;
+            if (lookup.unknown) {
+                lookup.suggestions = SuggestWeapons(name);
+            }
+        }
+        lookups.push_back(lookup);
+    }
+    return lookups;
 }
 
 constexpr NamedCheck kChecks[] = {
@@ -370,6 +498,7 @@ constexpr NamedCheck kChecks[] = {
     {"ended-early", EndedEarly},
     {"blank-after-equals", BlankAfterEquals},
     {"names", Names},
+    {"catalogue", Catalogue},
     {"duplicates", Duplicates},
     {"misplaced-switch", MisplacedSwitch},
     {"switch-value", SwitchValue},
@@ -381,15 +510,18 @@ constexpr NamedCheck kChecks[] = {
 CheckInput::CheckInput(const ConfigurationReading& read)
     : reading(read),
       weapons(Weapons(read)),
+      lookups(Lookups(weapons)),
       enabled(read.verdict.enabled),
       switchLine(SwitchLine(read.docLines)) {}
 
-void Findings::Warn(std::size_t line, const char* code, std::string message, std::string fix) {
-    findings_.push_back({line, Severity::Warning, code, std::move(message), std::move(fix)});
+Finding& Findings::Warn(std::size_t line, const char* code, std::string message, std::string fix) {
+    return findings_.emplace_back(
+        Finding{line, Severity::Warning, code, std::move(message), std::move(fix), {}});
 }
 
-void Findings::Note(std::size_t line, const char* code, std::string message, std::string fix) {
-    findings_.push_back({line, Severity::Note, code, std::move(message), std::move(fix)});
+Finding& Findings::Note(std::size_t line, const char* code, std::string message, std::string fix) {
+    return findings_.emplace_back(
+        Finding{line, Severity::Note, code, std::move(message), std::move(fix), {}});
 }
 
 bool Findings::AnyWarning() const {

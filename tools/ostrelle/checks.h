@@ -7,8 +7,18 @@
 
 #include "check.h"
 #include "check_reading.h"
+#include "weapon_catalogue.h"
 
 namespace ostrelle::tool {
+
+// A listed name against the weapon catalogue.
+struct WeaponLookup {
+    const CatalogueWeapon* known = nullptr;
+    // For a name the catalogue lacks that could be meant as one name: no
+    // blank in front (the blank-after-equals slip) and no remark in it.
+    bool unknown = false;
+    std::vector<Suggestion> suggestions;  // when unknown
+};
 
 // What the checks look at: what the readers saw, and the module's verdict in
 // the form the report gives it.
@@ -17,14 +27,15 @@ struct CheckInput {
 
     const ConfigurationReading& reading;
     std::vector<ListedWeapon> weapons;  // the module's list, each with its line
+    std::vector<WeaponLookup> lookups;  // one for each of weapons
     bool enabled = true;
     const DocLineSeen* switchLine = nullptr;  // the ENABLED line that decided, if any
 };
 
 class Findings {
   public:
-    void Warn(std::size_t line, const char* code, std::string message, std::string fix);
-    void Note(std::size_t line, const char* code, std::string message, std::string fix);
+    Finding& Warn(std::size_t line, const char* code, std::string message, std::string fix);
+    Finding& Note(std::size_t line, const char* code, std::string message, std::string fix);
     bool AnyWarning() const;
     // By line; those of one line in the order they were found.
     std::vector<Finding> TakeSorted();

@@ -7,6 +7,7 @@
 #include "read_file.h"
 #include "scenario.h"
 #include "simulation.h"
+#include "weapons_list.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -19,14 +20,18 @@ constexpr char kDefaultIni[] = "Ostrelle.ini";
 
 constexpr char kUsage[] =
     "usage: ostrelle check [--json] [FILE]\n"
+    "       ostrelle weapons [--json] [GROUP]\n"
     "       ostrelle sim SCENARIO [--ini FILE]\n"
     "\n"
-    "check  shows what the module will do with FILE (default: Ostrelle.ini here):\n"
-    "       enabled or not, the weapon list, and the slips that change what the file\n"
-    "       says. Exit status 0: nothing to warn about; 1: warnings; 2: unreadable.\n"
-    "sim    replays SCENARIO (see docs/scenario.md) through the module and a\n"
-    "       simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
-    "       prints what the module decided and injected, frame by frame.\n";
+    "check    shows what the module will do with FILE (default: Ostrelle.ini here):\n"
+    "         enabled or not, the weapon list, and the slips that change what the file\n"
+    "         says, names the game does not know among them. Exit status 0: nothing to\n"
+    "         warn about; 1: warnings; 2: unreadable.\n"
+    "weapons  lists the game's weapon names by group (all groups, or GROUP alone),\n"
+    "         with the label players see and whether the module helps with each.\n"
+    "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
+    "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
+    "         prints what the module decided and injected, frame by frame.\n";
 
 int Usage(std::ostream& err, const std::string& problem) {
     err << "ostrelle: " << problem << "\n\n" << kUsage;
@@ -60,6 +65,37 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         }
         return kReadError;
     }
+}
+
+int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool json = false;
+    std::vector<std::string> groups;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (args[i] == "--json") {
+            json = true;
+        } else if (args[i].starts_with("--")) {
+            return Usage(err, "weapons has no option " + args[i]);
+        } else {
+            groups.push_back(args[i]);
+        }
+    }
+    if (groups.size() > 1) {
+        return Usage(err, "weapons takes one group");
+    }
+    std::string group;
+    if (!groups.empty()) {
+        const std::optional<std::string> found = FindWeaponGroup(groups[0]);
+        if (!found) {
+            std::string known;
+            for (const std::string& name : WeaponGroups()) {
+                known += (known.empty() ? "" : ", ") + name;
+            }
+            return Usage(err, "no weapon group " + groups[0] + "; the groups are " + known);
+        }
+        group = *found;
+    }
+    out << (json ? FormatWeaponsJson(group) : FormatWeapons(group));
+    return 0;
 }
 
 int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -116,6 +152,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::string& command = args[0];
     if (command == "check") {
         return Check(args, out, err);
+    }
+    if (command == "weapons") {
+        return Weapons(args, out, err);
     }
     if (command == "sim") {
         return Simulate(args, out, err);

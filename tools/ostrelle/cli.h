@@ -1,4 +1,4 @@
-// The `ostrelle` command line: `check` and `sim`.
+// The `ostrelle` command line: `check`, `weapons` and `sim`.
 #pragma once
 
 #include <ostream>

@@ -96,93 +96,112 @@ TEST_P(CheckPitfalls, FindExactlyTheseSlips) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CheckPitfalls,
     testing::Values(
-        Pitfall{"Clean", "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_A\nWEAPON_B\n", {}},
-        Pitfall{"CleanCrLf", "[Weapons]\r\nList=\r\nWEAPON_A\r\n", {}},
-        Pitfall{"CleanDisabled", "[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_A\n", {}},
+        Pitfall{"Clean",
+                "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\nWEAPON_RIFLE_"
+                "BOLTACTION\n",
+                {}},
+        Pitfall{"CleanCrLf", "[Weapons]\r\nList=\r\nWEAPON_REPEATER_CARBINE\r\n", {}},
+        Pitfall{"CleanDisabled",
+                "[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
+                {}},
         Pitfall{"ByteOrderMarkHidesHeader",
-                "\xEF\xBB\xBF[Weapons]\nList=\nWEAPON_A\n",
+                "\xEF\xBB\xBF[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"bom-hides-header", 1, "misses 1 name", "without a byte order mark"}}},
         Pitfall{"ByteOrderMarkAndLowerCase",
-                "\xEF\xBB\xBF[weapons]\nList=\nWEAPON_A\n",
+                "\xEF\xBB\xBF[weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"section-spelling", 1, "\"[weapons]\"", "write the header as [Weapons]"}}},
         Pitfall{"ByteOrderMarkBeforeAComment",
-                "\xEF\xBB\xBF; weapons\n[Weapons]\nList=\nWEAPON_A\n",
+                "\xEF\xBB\xBF; weapons\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {}},
         Pitfall{"SectionInLowerCase",
-                "[weapons]\nList=\nWEAPON_A\n",
+                "[weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"section-spelling", 1, "\"[weapons]\" differs from [Weapons] in case",
                   "write the header as [Weapons]"}}},
         Pitfall{"BlanksInsideBrackets",
-                "[ Weapons ]\nList=\nWEAPON_A\n",
+                "[ Weapons ]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"section-spelling", 1, "\"[ Weapons ]\" has blanks inside its brackets",
                   "write the header as [Weapons]"}}},
         Pitfall{"RemarkAfterHeader",
-                "[Weapons] ; guns\nList=\nWEAPON_A\n",
+                "[Weapons] ; guns\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"header-remark", 1, "\"[Weapons] ; guns\"", "put [Weapons] alone"}}},
         Pitfall{"KeyInLowerCase",
-                "[Weapons]\nlist=\nWEAPON_A\n",
+                "[Weapons]\nlist=\nWEAPON_REPEATER_CARBINE\n",
                 {{"key-spelling", 2, "the key \"list\"", "write the key as List="}}},
         Pitfall{"ListWithoutEquals",
-                "[Weapons]\nList\nWEAPON_A\n",
+                "[Weapons]\nList\nWEAPON_REPEATER_CARBINE\n",
                 {{"list-without-equals", 2, "\"List\" has no \"=\"", "write List="}}},
         Pitfall{"OtherKeyEndsTheList",
-                "[Weapons]\nList=\nWEAPON_A\nMode=1\nWEAPON_B\n",
+                "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\nMode=1\nWEAPON_RIFLE_BOLTACTION\n",
                 {{"list-ended-early", 4, "\"Mode=1\" ends the weapon list early",
                   "move \"Mode=1\" out of the list"}}},
         Pitfall{"SecondListLineEndsTheList",
-                "[Weapons]\nList=\nWEAPON_A\nList=\nWEAPON_B\n",
+                "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\nList=\nWEAPON_RIFLE_BOLTACTION\n",
                 {{"list-ended-early", 4, "\"List=\" ends the weapon list early",
                   "keep a single List= line"}}},
-        Pitfall{"OpenBracketEndsTheList",
-                "[Weapons]\nList=\nWEAPON_A\n[Weapons ; x\nWEAPON_B\n",
-                {{"list-ended-early", 4, "\"[Weapons ; x\" ends the weapon list early",
-                  "close the bracket"}}},
+        Pitfall{
+            "OpenBracketEndsTheList",
+            "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n[Weapons ; x\nWEAPON_RIFLE_BOLTACTION\n",
+            {{"list-ended-early", 4, "\"[Weapons ; x\" ends the weapon list early",
+              "close the bracket"}}},
         // Nothing is lost when the line that ends the list has no names after it.
-        Pitfall{"KeyAfterTheListCutsNothing", "[Weapons]\nList=\nWEAPON_A\nMode=1\n", {}},
+        Pitfall{"KeyAfterTheListCutsNothing",
+                "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\nMode=1\n",
+                {}},
         // The names cut off include those of a later [Weapons] section.
         Pitfall{"EndedListHidesALaterSection",
-                "[Weapons]\nList=\nWEAPON_A\nMode=1\n[Other]\n[Weapons]\nList=\nWEAPON_B\n",
-                {{"list-ended-early", 4, "misses 1 name after it: WEAPON_B (line 8)",
+                "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\nMode=1\n[Other]\n[Weapons]\nList="
+                "\nWEAPON_RIFLE_BOLTACTION\n",
+                {{"list-ended-early", 4, "misses 1 name after it: WEAPON_RIFLE_BOLTACTION (line 8)",
                   "move \"Mode=1\" out of the list"}}},
         Pitfall{"BlankAfterEquals",
-                "[Weapons]\nList= WEAPON_A\n",
-                {{"blank-after-equals", 2, "\" WEAPON_A\"", "remove the blank after \"=\""}}},
+                "[Weapons]\nList= WEAPON_REPEATER_CARBINE\n",
+                {{"blank-after-equals", 2, "\" WEAPON_REPEATER_CARBINE\"",
+                  "remove the blank after \"=\""}}},
         Pitfall{"RemarkAfterTheSwitch",
-                "[General]\nENABLED=0 ; off\n[Weapons]\nList=\nWEAPON_A\n",
+                "[General]\nENABLED=0 ; off\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"switch-not-zero", 2, "\"ENABLED=0 ; off\" leaves the module enabled",
                   "write ENABLED=0"}}},
         Pitfall{"SwitchSaysFalse",
-                "[General]\nENABLED=false\n[Weapons]\nList=\nWEAPON_A\n",
+                "[General]\nENABLED=false\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"switch-not-zero", 2, "\"ENABLED=false\" leaves the module enabled",
                   "write ENABLED=0"}}},
         Pitfall{"SwitchBeforeAnyHeader",
-                "ENABLED=0\n[Weapons]\nList=\nWEAPON_A\n",
+                "ENABLED=0\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"switch-misplaced", 1, "\"ENABLED=0\" stands before any section header",
                   "move it under the [General] header"}}},
         Pitfall{"SwitchUnderWeapons",
-                "[Weapons]\nENABLED=0\nList=\nWEAPON_A\n",
+                "[Weapons]\nENABLED=0\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"switch-misplaced", 2, "\"ENABLED=0\" stands under [Weapons]",
                   "move it under the [General] header"}}},
         Pitfall{"DuplicateInAnotherCase",
-                "[Weapons]\nList=\nWEAPON_A\nweapon_a\n",
-                {{"name-case", 4, "\"weapon_a\" is not in upper case", "write WEAPON_A"},
-                 {"duplicate-name", 4, "weapon_a is listed again (first on line 3)",
+                "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\nweapon_repeater_carbine\n",
+                {{"name-case", 4, "\"weapon_repeater_carbine\" is not in upper case",
+                  "write WEAPON_REPEATER_CARBINE"},
+                 {"duplicate-name", 4, "weapon_repeater_carbine is listed again (first on line 3)",
                   "remove this line"}}},
         Pitfall{"LowerCaseNameIsANote",
-                "[Weapons]\nList=\nweapon_a\n",
-                {{"name-case", 3, "\"weapon_a\" is not in upper case", "write WEAPON_A"}}},
-        Pitfall{"UnusualNameIsANote",
-                "[Weapons]\nList=\nVarmint\n",
-                {{"name-form", 3, "\"Varmint\" is not of the game's usual form",
-                  "check the spelling"}}},
+                "[Weapons]\nList=\nweapon_repeater_carbine\n",
+                {{"name-case", 3, "\"weapon_repeater_carbine\" is not in upper case",
+                  "write WEAPON_REPEATER_CARBINE"}}},
+        // Far from every name of the game: also a name the game does not know.
+        Pitfall{
+            "UnusualNameIsANote",
+            "[Weapons]\nList=\nVarmint\n",
+            {{"name-form", 3, "\"Varmint\" is not of the game's usual form", "check the spelling"},
+             {"unknown-weapon", 3,
+              "no weapon of the game (as of update 1355) has the name "
+              "\"Varmint\", nor one close to it",
+              "ostrelle weapons"}}},
         Pitfall{"SeveralNamesOnOneLine",
                 "[Weapons]\nList=\nWEAPON_A, WEAPON_B\n",
                 {{"several-names", 3, "\"WEAPON_A, WEAPON_B\" is read as one name",
-                  "put each name on a line of its own"}}},
-        Pitfall{
-            "RemarkAfterAName",
-            "[Weapons]\nList=\nWEAPON_A ; rifle\n",
-            {{"remark-in-name", 3, "\"WEAPON_A ; rifle\"", "put the remark on a line of its own"}}},
+                  "put each name on a line of its own"},
+                 {"unknown-weapon", 3, "has the name \"WEAPON_A, WEAPON_B\", nor one close",
+                  "ostrelle weapons"}}},
+        Pitfall{"RemarkAfterAName",
+                "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE ; rifle\n",
+                {{"remark-in-name", 3, "\"WEAPON_REPEATER_CARBINE ; rifle\"",
+                  "put the remark on a line of its own"}}},
         Pitfall{"NoListAtAll",
                 "[General]\nENABLED=1\n",
                 {{"empty-list", 0, "the weapon list is empty", "add a [Weapons] section"}}}),
@@ -236,29 +255,39 @@ TEST_F(CheckFixture, ReportsTheModulesReadingWithLines) {
         "ENABLED=1\n"
         "enabled = 0\n"
         "[Weapons]\n"
-        "List=WEAPON_A\n"
+        "List=WEAPON_REPEATER_CARBINE\n"
         "\n"
         "; a remark inside the list\n"
-        "WEAPON_B\n"
+        "weapon_rifle_boltaction\n"
         "[Other]\n"
         "[Weapons]\n"
         "List=\n"
-        "WEAPON_C\n");
+        "WEAPON_REPEATR_HENRY\n");
     EXPECT_FALSE(report.enabled);
     EXPECT_EQ(report.switchLine, 4u);
     EXPECT_EQ(report.switchText, "enabled = 0");
     ASSERT_EQ(report.weapons.size(), 3u);
-    const std::pair<const char*, std::size_t> expected[] = {
-        {"WEAPON_A", 6}, {"WEAPON_B", 9}, {"WEAPON_C", 13}};
+    // Label and group where the game knows the name, whatever its case.
+    const struct {
+        const char* name;
+        std::size_t line;
+        const char* label;
+        const char* group;
+    } expected[] = {{"WEAPON_REPEATER_CARBINE", 6, "Carbine Repeater", "repeater"},
+                    {"weapon_rifle_boltaction", 9, "Bolt-Action Rifle", "rifle"},
+                    {"WEAPON_REPEATR_HENRY", 13, "", ""}};
     for (std::size_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(report.weapons[i].name, expected[i].first);
-        EXPECT_EQ(report.weapons[i].line, expected[i].second);
+        EXPECT_EQ(report.weapons[i].name, expected[i].name);
+        EXPECT_EQ(report.weapons[i].line, expected[i].line);
+        EXPECT_EQ(report.weapons[i].label, expected[i].label);
+        EXPECT_EQ(report.weapons[i].group, expected[i].group);
     }
-    EXPECT_TRUE(report.findings.empty());
+    EXPECT_EQ(Codes(report), (std::vector<Found>{{"name-case", 9}, {"unknown-weapon", 13}}));
 }
 
 TEST_F(CheckFixture, ListEndedEarlyNamesWhatItCutOff) {
-    const CheckReport report = Check("[Weapons]\nList=\nWEAPON_A\nENABLED=1\nWEAPON_B\nWEAPON_C\n");
+    const CheckReport report =
+        Check("[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nENABLED=1\nWEAPON_B\nWEAPON_C\n");
     ASSERT_FALSE(report.findings.empty());
     const Finding& finding = report.findings[0];
     EXPECT_EQ(finding.code, "list-ended-early");
@@ -270,7 +299,7 @@ TEST_F(CheckFixture, ListEndedEarlyNamesWhatItCutOff) {
 // line, and each says so once, with at most five of them shown.
 TEST_F(CheckFixture, EachLineThatEndsTheListNamesWhatItCutOff) {
     const CheckReport report = Check(
-        "[Weapons]\nList=\nWEAPON_A\nMode=1\nWEAPON_B\n\nWEAPON_C\nList=\n"
+        "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nMode=1\nWEAPON_B\n\nWEAPON_C\nList=\n"
         "W1\nW2\nW3\nW4\nW5\nW6\nW7\n");
     ASSERT_EQ(Codes(report),
               (std::vector<Found>{{"list-ended-early", 4}, {"list-ended-early", 8}}));
@@ -368,7 +397,7 @@ TEST_F(CheckFixture, LeavesTheModuleAndTheCurrentFolderAlone) {
     const fs::path here = fs::current_path();
 
     const CheckReport report =
-        Check("[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_A\nMode=1\nWEAPON_B\n");
+        Check("[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nMode=1\nWEAPON_B\n");
     const ostrelle::ModStateData after = std::exchange(ostrelle::ModState, saved);
 
     EXPECT_TRUE(report.enabled);
@@ -387,9 +416,10 @@ TEST_F(CheckFixture, ExitStatuses) {
         const char* content;
         int status;
     } cases[] = {
-        {"[Weapons]\nList=\nWEAPON_A\n", 0},
-        {"[Weapons]\nList=\nweapon_a\n", 0},  // a note alone does not fail
-        {"[weapons]\nList=\nWEAPON_A\n", 1},
+        {"[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n", 0},
+        {"[Weapons]\nList=\nweapon_rifle_varmint\n", 0},  // a note alone does not fail
+        {"[weapons]\nList=\nWEAPON_RIFLE_VARMINT\n", 1},
+        {"[Weapons]\nList=\nWEAPON_RIFLE_VARMIN\n", 1},
     };
     for (const auto& c : cases) {
         std::string out;
@@ -412,7 +442,7 @@ TEST_F(CheckFixture, UnreadableFileExitsTwoWithAMessage) {
 }
 
 TEST_F(CheckFixture, DefaultFileIsOstrelleIniInTheCurrentFolder) {
-    Write("[Weapons]\nList=\nWEAPON_A\n");
+    Write("[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n");
     std::string out;
     std::string err;
     int status = 0;
@@ -421,15 +451,18 @@ TEST_F(CheckFixture, DefaultFileIsOstrelleIniInTheCurrentFolder) {
         status = Cli({"check"}, out, err);
     }
     EXPECT_EQ(status, 0) << err;
-    EXPECT_NE(out.find("line 3    WEAPON_A"), std::string::npos) << out;
+    EXPECT_NE(out.find("line 3    WEAPON_RIFLE_VARMINT  Varmint Rifle\n"), std::string::npos)
+        << out;
 }
 
 TEST_F(CheckFixture, JsonReport) {
     std::string out;
     std::string err;
-    const fs::path file =
-        Write("[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_\"A\"\\\n", "x.ini");
-    EXPECT_EQ(Cli({"check", "--json", file.string()}, out, err), 0);
+    const fs::path file = Write(
+        "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_\"A\"\\\nweapon_repeater_henry\n"
+        "REPEATER_EVANS\n",
+        "x.ini");
+    EXPECT_EQ(Cli({"check", "--json", file.string()}, out, err), 1);
     const std::string expected =
         "{\n"
         "  \"file\": " +
@@ -438,17 +471,34 @@ TEST_F(CheckFixture, JsonReport) {
         "  \"enabled\": true,\n"
         "  \"switch\": {\"line\": 2, \"text\": \"ENABLED=1\"},\n"
         "  \"weapons\": [\n"
-        "    {\"name\": \"WEAPON_\\\"A\\\"\\\\\", \"line\": 5}\n"
+        "    {\"name\": \"WEAPON_\\\"A\\\"\\\\\", \"line\": 5, \"label\": null, \"group\": null},\n"
+        "    {\"name\": \"weapon_repeater_henry\", \"line\": 6, \"label\": \"Litchfield "
+        "Repeater\", "
+        "\"group\": \"repeater\"},\n"
+        "    {\"name\": \"REPEATER_EVANS\", \"line\": 7, \"label\": null, \"group\": null}\n"
         "  ],\n"
         "  \"findings\": [\n"
         "    {\"line\": 5, \"severity\": \"note\", \"code\": \"name-form\", \"message\": "
         "\"\\\"WEAPON_\\\\\\\"A\\\\\\\"\\\\\\\\\\\" is not of the game's usual form WEAPON_...; a "
         "name the game does not know is never matched\", \"fix\": \"check the spelling against "
-        "the game's weapon names, such as WEAPON_REPEATER_CARBINE\"}\n"
+        "the game's weapon names, such as WEAPON_REPEATER_CARBINE\"},\n"
+        "    {\"line\": 5, \"severity\": \"warning\", \"code\": \"unknown-weapon\", \"message\": "
+        "\"no weapon of the game (as of update 1355) has the name "
+        "\\\"WEAPON_\\\\\\\"A\\\\\\\"\\\\\\\\\\\", nor one close to it\", \"fix\": \"copy the "
+        "weapon's name from the list that \\\"ostrelle weapons\\\" prints\", \"suggestions\": "
+        "[]},\n"
+        "    {\"line\": 6, \"severity\": \"note\", \"code\": \"name-case\", \"message\": "
+        "\"\\\"weapon_repeater_henry\\\" is not in upper case; it still works, as the game's "
+        "name hash ignores case\", \"fix\": \"write WEAPON_REPEATER_HENRY to match the game's "
+        "own spelling\"},\n"
+        "    {\"line\": 7, \"severity\": \"warning\", \"code\": \"unknown-weapon\", \"message\": "
+        "\"\\\"REPEATER_EVANS\\\" is no weapon name of the game: its names start with WEAPON_, "
+        "as in WEAPON_REPEATER_EVANS (Evans Repeater)\", \"fix\": \"write "
+        "WEAPON_REPEATER_EVANS\", \"suggestions\": [\"WEAPON_REPEATER_EVANS\"]}\n"
         "  ],\n"
-        "  \"warnings\": 0,\n"
-        "  \"notes\": 1,\n"
-        "  \"exitStatus\": 0\n"
+        "  \"warnings\": 2,\n"
+        "  \"notes\": 2,\n"
+        "  \"exitStatus\": 1\n"
         "}\n";
     EXPECT_EQ(out, expected);
 }
@@ -458,7 +508,7 @@ TEST(SampleIni, HasNothingToWarnAbout) {
     const CheckReport report =
         CheckConfiguration(fs::path(OSTRELLE_SOURCE_DIR) / "data/Ostrelle.ini");
     EXPECT_TRUE(report.enabled);
-    EXPECT_EQ(report.weapons.size(), 14u);
+    EXPECT_EQ(report.weapons.size(), 19u);
     EXPECT_EQ(Codes(report), std::vector<Found>{});
 }
 
