@@ -82,6 +82,29 @@ void ByteOrderMark(const CheckInput& in, Findings& findings) {
         "\"UTF-8\", not \"UTF-8 with BOM\"), or start the file with a comment line");
 }
 
+// The list reader stops at the byte 0x1A (Ctrl-Z), an old end-of-file mark,
+// as the Windows C runtime's text mode does; the document reader reads on.
+void EndOfFileMark(const CheckInput& in, Findings& findings) {
+    const std::vector<DocLineSeen>& lines = in.reading.docLines;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::size_t mark = lines[i].text.find('\x1A');
+        if (mark == std::string::npos) {
+            continue;
+        }
+        bool more = !TrimListLine(std::string_view(lines[i].text).substr(mark + 1)).empty();
+        for (std::size_t j = i + 1; j < lines.size() && !more; ++j) {
+            more = !TrimListLine(lines[j].text).empty();
+        }
+        if (more) {
+            findings.Warn(lines[i].number, "end-of-file-mark",
+                          "this line holds the byte 0x1A (Ctrl-Z), which ends the file for the "
+                          "weapon list reader: it reads nothing after it",
+                          "remove that byte (some editors show it as ^Z or as a box)");
+        }
+        return;
+    }
+}
+
 // Headers that name the weapons section for the document reader (any case,
 // any blanks) but not for the list reader. The document reader's line has no
 // byte order mark, which is the mark's own finding.
@@ -492,6 +515,7 @@ std::vector<WeaponLookup> Lookups(const std::vector<ListedWeapon>& weapons) {
 
 constexpr NamedCheck kChecks[] = {
     {"byte-order-mark", ByteOrderMark},
+    {"end-of-file-mark", EndOfFileMark},
     {"headers", Headers},
     {"keys", Keys},
     {"list-without-equals", ListWithoutEquals},

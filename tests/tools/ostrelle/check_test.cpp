@@ -113,6 +113,12 @@ INSTANTIATE_TEST_SUITE_P(
         Pitfall{"ByteOrderMarkBeforeAComment",
                 "\xEF\xBB\xBF; weapons\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {}},
+        // The list reader reads nothing after the byte; the document reader does.
+        Pitfall{"CtrlZEndsTheList",
+                "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\nMode=1\x1A\nWEAPON_RIFLE_VARMINT\n",
+                {{"end-of-file-mark", 4, "holds the byte 0x1A (Ctrl-Z)", "remove that byte"}}},
+        Pitfall{
+            "CtrlZAtTheEndCutsNothing", "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n\x1A \n\n", {}},
         Pitfall{"SectionInLowerCase",
                 "[weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {{"section-spelling", 1, "\"[weapons]\" differs from [Weapons] in case",
