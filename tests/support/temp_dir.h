@@ -13,6 +13,14 @@
 
 namespace testing_support {
 
+// Writes bytes unchanged, replacing any file of that name.
+inline void WriteFile(const std::filesystem::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    EXPECT_TRUE(out) << "could not write " << file;
+}
+
 class TempDir {
   public:
     TempDir() {
@@ -34,10 +42,7 @@ class TempDir {
     // Writes bytes unchanged and returns the file's full name.
     std::string Write(const std::string& name, std::string_view bytes) const {
         const std::filesystem::path file = path_ / name;
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        EXPECT_TRUE(out) << "could not write " << file;
+        WriteFile(file, bytes);
         return file.string();
     }
 

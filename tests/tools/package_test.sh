@@ -41,7 +41,7 @@ lists_exactly_the_four_files() {
 sample_passes_check() {
     local report
     report=$(cd "$unpacked" && "$ostrelle" check) && echo "$report" &&
-        [[ $report == *"weapons:  14, in this order"* && $report == *"no problems found"* ]]
+        [[ $report == *"weapons:  19, in this order"* && $report == *"no problems found"* ]]
 }
 
 # The version resource's strings are UTF-16.
@@ -98,7 +98,7 @@ exe_doctor_passes_the_game_folder() {
 
 check "the zip holds exactly Ostrelle.asi, Ostrelle.ini, README.txt and ostrelle.exe" \
     lists_exactly_the_four_files
-check "ostrelle check passes the sample Ostrelle.ini with its 14 weapons" sample_passes_check
+check "ostrelle check passes the sample Ostrelle.ini with its 19 weapons" sample_passes_check
 check "Ostrelle.asi carries a version resource with $version" asi_carries_the_version
 check "ostrelle doctor on the zip alone finds Ostrelle.asi and misses the game" \
     doctor_misses_the_game

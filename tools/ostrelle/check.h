@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,11 +20,18 @@ struct Finding {
     std::string code;  // a stable name for tools, such as "bom-hides-header"
     std::string message;
     std::string fix;
+    // For a name the game does not know: the names the player most likely
+    // meant, the likeliest first; empty when none is close.
+    std::optional<std::vector<std::string>> suggestions;
 };
 
 struct ListedWeapon {
     std::string name;
     std::size_t line = 0;
+    // From the weapon catalogue, where the game knows the name; the label
+    // also stays empty where none is well known.
+    std::string label;
+    std::string group;
 };
 
 struct CheckReport {
@@ -48,6 +56,9 @@ class CheckError : public std::runtime_error {
 // Reads the file with the module's own readers and loader. Throws CheckError
 // when it cannot be opened.
 CheckReport CheckConfiguration(const std::filesystem::path& file);
+
+// The same for bytes already read; file names them in the report.
+CheckReport CheckBytes(const std::string& file, const std::string& bytes);
 
 std::string FormatReport(const CheckReport& report);
 std::string FormatReportJson(const CheckReport& report);

@@ -7,8 +7,9 @@
 #include "console.h"
 #include "doctor.h"
 #include "scenario.h"
+#include "read_file.h"
 #include "simulation.h"
-#include "workspace.h"
+#include "weapons_list.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -22,42 +23,61 @@ constexpr char kDefaultIni[] = "Ostrelle.ini";
 constexpr char kUsage[] =
     "usage: ostrelle doctor [--json] [GAME_FOLDER]\n"
     "       ostrelle check [--json] [FILE]\n"
+    "       ostrelle weapons [--json] [GROUP]\n"
     "       ostrelle sim SCENARIO [--ini FILE]\n"
     "\n"
-    "doctor looks at GAME_FOLDER (default: the folder of ostrelle.exe; on Linux,\n"
-    "       the current folder) for what a working install needs: RDR2.exe,\n"
-    "       ScriptHookRDR2.dll, an ASI loader, Ostrelle.asi and Ostrelle.ini, which\n"
-    "       it checks; and for a failure in ScriptHookRDR2.log. Exit status 0: all\n"
-    "       well; 1: warnings; 2: a part is missing. A double-click on ostrelle.exe\n"
-    "       runs doctor on its folder.\n"
-    "check  shows what the module will do with FILE (default: Ostrelle.ini here):\n"
-    "       enabled or not, the weapon list, and the slips that change what the file\n"
-    "       says. Exit status 0: nothing to warn about; 1: warnings; 2: unreadable.\n"
-    "sim    replays SCENARIO (see docs/scenario.md) through the module and a\n"
-    "       simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
-    "       prints what the module decided and injected, frame by frame.\n";
+    "doctor   looks at GAME_FOLDER (default: the folder of ostrelle.exe; on Linux,\n"
+    "         the current folder) for what a working install needs: RDR2.exe,\n"
+    "         ScriptHookRDR2.dll, an ASI loader, Ostrelle.asi and Ostrelle.ini, which\n"
+    "         it checks; and for a failure in ScriptHookRDR2.log. Exit status 0: all\n"
+    "         well; 1: warnings; 2: a part is missing. A double-click on ostrelle.exe\n"
+    "         runs doctor on its folder.\n"
+    "check    shows what the module will do with FILE (default: Ostrelle.ini here):\n"
+    "         enabled or not, the weapon list, and the slips that change what the file\n"
+    "         says, names the game does not know among them. Exit status 0: nothing to\n"
+    "         warn about; 1: warnings; 2: unreadable.\n"
+    "weapons  lists the game's weapon names by group (all groups, or GROUP alone),\n"
+    "         with the label players see and whether the module helps with each.\n"
+    "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
+    "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
+    "         prints what the module decided and injected, frame by frame.\n";
 
 int Usage(std::ostream& err, const std::string& problem) {
     err << "ostrelle: " << problem << "\n\n" << kUsage;
     return kUsageError;
 }
 
-int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+// The arguments of a command that takes --json and at most one operand.
+struct JsonAndOperand {
     bool json = false;
-    std::vector<std::string> files;
+    std::optional<std::string> operand;
+};
+
+// What is wrong with the arguments after args[0], or nothing when they are
+// --json and at most one operand, named `what` in the message.
+std::optional<std::string> ParseJsonAndOperand(const std::vector<std::string>& args,
+                                               const char* what, JsonAndOperand& parsed) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--json") {
-            json = true;
+            parsed.json = true;
         } else if (args[i].starts_with("--")) {
-            return Usage(err, "check has no option " + args[i]);
+            return args[0] + " has no option " + args[i];
+        } else if (parsed.operand) {
+            return args[0] + " takes one " + what;
         } else {
-            files.push_back(args[i]);
+            parsed.operand = args[i];
         }
     }
-    if (files.size() > 1) {
-        return Usage(err, "check takes one file");
+    return std::nullopt;
+}
+
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    JsonAndOperand parsed;
+    if (const auto problem = ParseJsonAndOperand(args, "file", parsed)) {
+        return Usage(err, *problem);
     }
-    const std::string file = files.empty() ? kDefaultIni : files[0];
+    const bool json = parsed.json;
+    const std::string file = parsed.operand.value_or(kDefaultIni);
     try {
         const CheckReport report = CheckConfiguration(file);
         out << (json ? FormatReportJson(report) : FormatReport(report));
@@ -72,27 +92,39 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    bool json = false;
-    std::vector<std::string> folders;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--json") {
-            json = true;
-        } else if (args[i].starts_with("--")) {
-            return Usage(err, "doctor has no option " + args[i]);
-        } else {
-            folders.push_back(args[i]);
-        }
+    JsonAndOperand parsed;
+    if (const auto problem = ParseJsonAndOperand(args, "folder", parsed)) {
+        return Usage(err, *problem);
     }
-    if (folders.size() > 1) {
-        return Usage(err, "doctor takes one folder");
-    }
-    const fs::path folder = folders.empty() ? ProgramFolder() : fs::path(folders[0]);
+    const bool json = parsed.json;
+    const fs::path folder = parsed.operand ? fs::path(*parsed.operand) : ProgramFolder();
     const DoctorReport report = Diagnose(folder, OSTRELLE_VERSION);
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }
     out << (json ? FormatDoctorJson(report) : FormatDoctor(report));
     return report.ExitStatus();
+}
+
+int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    JsonAndOperand parsed;
+    if (const auto problem = ParseJsonAndOperand(args, "group", parsed)) {
+        return Usage(err, *problem);
+    }
+    std::string group;
+    if (parsed.operand) {
+        const std::optional<std::string> found = FindWeaponGroup(*parsed.operand);
+        if (!found) {
+            std::string known;
+            for (const std::string& name : WeaponGroups()) {
+                known += (known.empty() ? "" : ", ") + name;
+            }
+            return Usage(err, "no weapon group " + *parsed.operand + "; the groups are " + known);
+        }
+        group = *found;
+    }
+    out << (parsed.json ? FormatWeaponsJson(group) : FormatWeapons(group));
+    return 0;
 }
 
 int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -152,6 +184,9 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (command == "check") {
         return Check(args, out, err);
+    }
+    if (command == "weapons") {
+        return Weapons(args, out, err);
     }
     if (command == "sim") {
         return Simulate(args, out, err);

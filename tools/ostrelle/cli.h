@@ -1,4 +1,4 @@
-// The `ostrelle` command line: `doctor`, `check` and `sim`.
+// The `ostrelle` command line: `doctor`, `check`, `weapons` and `sim`.
 #pragma once
 
 #include <ostream>

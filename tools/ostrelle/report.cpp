@@ -1,4 +1,5 @@
 // The two forms of the `ostrelle check` report: text for people, JSON for tools.
+#include <algorithm>
 #include <sstream>
 
 #include "check.h"
@@ -37,6 +38,10 @@ std::string JsonLine(std::size_t line) {
     return line == 0 ? "null" : std::to_string(line);
 }
 
+std::string JsonOrNull(const std::string& text) {
+    return text.empty() ? "null" : JsonString(text);
+}
+
 }  // namespace
 
 std::string FormatReport(const CheckReport& report) {
@@ -47,10 +52,23 @@ std::string FormatReport(const CheckReport& report) {
         out << "weapons:  none\n";
     } else {
         out << "weapons:  " << report.weapons.size() << ", in this order\n";
+        // Labels line up after the names the game knows, whose length is
+        // bounded; a long unknown name does not push them away.
+        std::size_t width = 0;
+        for (const ListedWeapon& weapon : report.weapons) {
+            if (!weapon.label.empty()) {
+                width = std::max(width, weapon.name.size());
+            }
+        }
         for (const ListedWeapon& weapon : report.weapons) {
             std::string where = "line " + std::to_string(weapon.line);
             where.resize(std::max<std::size_t>(where.size(), 10), ' ');
-            out << "  " << where << DisplayName(weapon.name) << '\n';
+            std::string name = DisplayName(weapon.name);
+            if (!weapon.label.empty()) {
+                name.resize(width + 2, ' ');
+                name += weapon.label;
+            }
+            out << "  " << where << name << '\n';
         }
     }
     out << '\n';
@@ -85,7 +103,9 @@ std::string FormatReportJson(const CheckReport& report) {
     for (std::size_t i = 0; i < report.weapons.size(); ++i) {
         const ListedWeapon& weapon = report.weapons[i];
         out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << JsonString(weapon.name)
-            << ", \"line\": " << JsonLine(weapon.line) << "}";
+            << ", \"line\": " << JsonLine(weapon.line)
+            << ", \"label\": " << JsonOrNull(weapon.label)
+            << ", \"group\": " << JsonOrNull(weapon.group) << "}";
     }
     out << (report.weapons.empty() ? "],\n" : "\n  ],\n");
     out << "  \"findings\": [";
@@ -95,7 +115,15 @@ std::string FormatReportJson(const CheckReport& report) {
             << ", \"severity\": \"" << SeverityName(finding.severity)
             << "\", \"code\": " << JsonString(finding.code)
             << ", \"message\": " << JsonString(finding.message)
-            << ", \"fix\": " << JsonString(finding.fix) << "}";
+            << ", \"fix\": " << JsonString(finding.fix);
+        if (finding.suggestions) {
+            out << ", \"suggestions\": [";
+            for (std::size_t j = 0; j < finding.suggestions->size(); ++j) {
+                out << (j == 0 ? "" : ", ") << JsonString((*finding.suggestions)[j]);
+            }
+            out << "]";
+        }
+        out << "}";
     }
     out << (report.findings.empty() ? "],\n" : "\n  ],\n");
     out << "  \"warnings\": " << report.Count(Severity::Warning) << ",\n";

@@ -26,7 +26,7 @@ TEST(DoctorOnPosix, DefaultFolderIsTheCurrentOne) {
     std::string err;
     int status = 0;
     {
-        ostrelle::tool::WorkingFolder here(folder.path());
+        testing_support::InDirectory here(folder.path());
         status = Cli({"doctor"}, out, err);
     }
     EXPECT_EQ(status, 0) << out;
@@ -41,7 +41,7 @@ TEST(DoctorOnPosix, OnItsOwnInACompleteFolder) {
     std::istringstream in("\n");
     int status = 0;
     {
-        ostrelle::tool::WorkingFolder here(folder.path());
+        testing_support::InDirectory here(folder.path());
         status = ostrelle::tool::RunProgram({}, 1, out, err, in);
     }
     EXPECT_EQ(status, 0) << out.str();
@@ -54,7 +54,7 @@ TEST(DoctorOnPosix, OnItsOwnInACompleteFolder) {
 // spelt exactly as the module opens it is the one read.
 TEST(DoctorOnPosix, ExactSpellingWinsOverAnotherCase) {
     GameFolder folder;
-    folder.Put("OSTRELLE.INI", "[weapons]\nList=\nWEAPON_A\n");
+    folder.Put("OSTRELLE.INI", "[weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n");
     const DoctorReport report = folder.Diagnose();
     EXPECT_EQ(report.parts[4].file, "Ostrelle.ini");
     EXPECT_EQ(report.ExitStatus(), 0);

@@ -8,7 +8,7 @@
 #include "game_folder.h"
 #include "start.h"
 #include "text.h"
-#include "workspace.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    0},
         FolderCase{"ConfigurationWithSlips",
-                   [](GameFolder& f) { f.Put("Ostrelle.ini", "[weapons]\nList=\nWEAPON_A\n"); },
+                   [](GameFolder& f) { f.Put("Ostrelle.ini", "[weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n"); },
                    {F, F, F, F, F},
                    {},
                    1},
@@ -221,14 +221,14 @@ TEST(Doctor, ShowsTheHostLogsLastFailureWithBothVersions) {
 }
 
 TEST(Doctor, FolderThatCannotBeLookedInto) {
-    ostrelle::tool::TemporaryFolder temporary;
+    testing_support::TempDir temporary;
     const DoctorReport missing =
-        ostrelle::tool::Diagnose(temporary.path() / "missing", kToolVersion);
+        ostrelle::tool::Diagnose(temporary.Path() / "missing", kToolVersion);
     EXPECT_NE(missing.folderError, "");
     EXPECT_EQ(missing.ExitStatus(), 2);
 
-    ostrelle::tool::WriteBytes(temporary.path() / "RDR2.exe", "x");
-    const DoctorReport file = ostrelle::tool::Diagnose(temporary.path() / "RDR2.exe", kToolVersion);
+    testing_support::WriteFile(temporary.Path() / "RDR2.exe", "x");
+    const DoctorReport file = ostrelle::tool::Diagnose(temporary.Path() / "RDR2.exe", kToolVersion);
     EXPECT_EQ(file.folderError, "it is a file, not a folder");
     EXPECT_EQ(file.ExitStatus(), 2);
 }
@@ -364,7 +364,7 @@ TEST(DoctorCommand, ExitStatusesAndJson) {
     EXPECT_EQ(err, "");
     EXPECT_NE(out.find("all is well"), std::string::npos) << out;
 
-    folder.Put("Ostrelle.ini", "[weapons]\nList=\nWEAPON_A\n");
+    folder.Put("Ostrelle.ini", "[weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n");
     EXPECT_EQ(Cli({"doctor", "--json", folder.path().string()}, out, err), 1) << out;
     EXPECT_NE(out.find("\"exitStatus\": 1\n}\n"), std::string::npos) << out;
 
@@ -374,8 +374,8 @@ TEST(DoctorCommand, ExitStatusesAndJson) {
 }
 
 TEST(DoctorCommand, FolderErrors) {
-    ostrelle::tool::TemporaryFolder temporary;
-    const std::string missing = (temporary.path() / "missing").string();
+    testing_support::TempDir temporary;
+    const std::string missing = (temporary.Path() / "missing").string();
     std::string out;
     std::string err;
     EXPECT_EQ(Cli({"doctor", missing}, out, err), 2);

@@ -154,8 +154,8 @@ bool Holds(const std::string& text, std::string_view part) {
 // its own folder, whatever the current one, and the window stays until Enter.
 TEST(DoubleClick, RunsDoctorOnItsFolderAndWaitsForEnter) {
     BuiltGameFolder folder;
-    ostrelle::tool::TemporaryFolder elsewhere;
-    Child child(Quoted(folder.path() / "ostrelle.exe"), elsewhere.path(), kOwnConsole);
+    testing_support::TempDir elsewhere;
+    Child child(Quoted(folder.path() / "ostrelle.exe"), elsewhere.Path(), kOwnConsole);
     const std::string& shown = child.ReadUntil(kPrompt);
     ASSERT_TRUE(Holds(shown, kPrompt)) << shown;
     EXPECT_TRUE(child.Running(300)) << "the window closed without waiting for Enter";
@@ -203,11 +203,11 @@ TEST(DoubleClick, WithoutAConsolePrintsTheUsage) {
 // ostrelle.exe doctor on a complete game folder and on an incomplete one.
 TEST(DoctorExe, CompleteAndIncompleteFolders) {
     BuiltGameFolder folder;
-    ostrelle::tool::TemporaryFolder elsewhere;
+    testing_support::TempDir elsewhere;
     const std::wstring command =
         Quoted(folder.path() / "ostrelle.exe") + L" doctor " + Quoted(folder.path());
     {
-        Child child(command, elsewhere.path(), 0);
+        Child child(command, elsewhere.Path(), 0);
         EXPECT_EQ(child.Wait(), 0u);
         const std::string& shown = child.ReadAll();
         EXPECT_TRUE(Holds(shown, "ScriptHookRDR2.dll  found, with no version resource")) << shown;
@@ -216,7 +216,7 @@ TEST(DoctorExe, CompleteAndIncompleteFolders) {
     folder.Remove("dinput8.dll");
     folder.Move("Ostrelle.ini", fs::path("scripts") / "Ostrelle.ini");
     {
-        Child child(command, elsewhere.path(), 0);
+        Child child(command, elsewhere.Path(), 0);
         EXPECT_EQ(child.Wait(), 2u);
         const std::string& shown = child.ReadAll();
         EXPECT_TRUE(Holds(shown, "missing here, but found in scripts\\Ostrelle.ini")) << shown;

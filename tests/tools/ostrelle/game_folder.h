@@ -11,14 +11,15 @@
 
 #include "doctor.h"
 #include "pe_builder.h"
-#include "workspace.h"
+#include "read_file.h"
+#include "support/temp_dir.h"
 
 namespace tool_testing {
 
 namespace fs = std::filesystem;
 
 inline constexpr char kToolVersion[] = "2.3.4";
-inline constexpr char kCleanIni[] = "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_A\n";
+inline constexpr char kCleanIni[] = "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n";
 
 inline std::string Pe(std::optional<std::array<std::uint16_t, 4>> version) {
     return BuildPe({true, version, true}).bytes;
@@ -36,11 +37,11 @@ class GameFolder {
         Put("Ostrelle.ini", kCleanIni);
     }
 
-    const fs::path& path() const { return folder_.path(); }
+    const fs::path& path() const { return folder_.Path(); }
 
     void Put(const fs::path& name, std::string_view bytes) {
         fs::create_directories((path() / name).parent_path());
-        ostrelle::tool::WriteBytes(path() / name, bytes);
+        testing_support::WriteFile(path() / name, bytes);
     }
     void Remove(const fs::path& name) { fs::remove_all(path() / name); }
     // By copy, so that a name changed in case alone changes on Windows too.
@@ -59,7 +60,7 @@ class GameFolder {
     }
 
   private:
-    ostrelle::tool::TemporaryFolder folder_;
+    testing_support::TempDir folder_;
 };
 
 }  // namespace tool_testing

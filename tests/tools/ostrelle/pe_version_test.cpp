@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pe_builder.h"
-#include "workspace.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -112,16 +112,16 @@ TEST(ImageVersion, DamagedImagesGiveNoWrongVersion) {
 }
 
 TEST(ImageVersion, FromAFile) {
-    ostrelle::tool::TemporaryFolder folder;
-    const fs::path file = folder.path() / "ScriptHookRDR2.dll";
-    ostrelle::tool::WriteBytes(file, Versioned());
+    testing_support::TempDir folder;
+    const fs::path file = folder.Path() / "ScriptHookRDR2.dll";
+    testing_support::WriteFile(file, Versioned());
     const std::optional<ImageVersion> image = ostrelle::tool::ReadImageVersionOfFile(file);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->kind, ImageKind::Versioned);
     EXPECT_EQ(image->version.Text(), "1.0.1491.50");
 
-    EXPECT_FALSE(ostrelle::tool::ReadImageVersionOfFile(folder.path() / "missing.dll"));
-    EXPECT_FALSE(ostrelle::tool::ReadImageVersionOfFile(folder.path()));
+    EXPECT_FALSE(ostrelle::tool::ReadImageVersionOfFile(folder.Path() / "missing.dll"));
+    EXPECT_FALSE(ostrelle::tool::ReadImageVersionOfFile(folder.Path()));
 }
 
 TEST(FileVersion, ParsesOneToFourNumbers) {
