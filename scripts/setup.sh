@@ -2,10 +2,13 @@
 # Installs what the build and the tests need (Debian 12, as root).
 set -euo pipefail
 
+# The Windows build's tests use mingw's posix thread model
+# (x86_64-w64-mingw32-g++-posix), the shipped module its win32 one.
 packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev
     googletest libgtest-dev libbenchmark-dev
-    g++-mingw-w64-x86-64 mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64
+    g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32
+    mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64
     libinih-dev libsimpleini-dev pkg-config zip unzip valgrind python3
 )
 

@@ -20,7 +20,8 @@ const standin::Backend& Backend() {
 
 }  // namespace
 
-// Exported under the host's decorated names by ScriptHookRDR2.def.
+// Exported under the host's decorated names by the .def that CMakeLists.txt
+// writes from the list of host functions.
 extern "C" {
 
 void StandinSetBackend(const standin::Backend* table) {

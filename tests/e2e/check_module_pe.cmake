@@ -1,24 +1,19 @@
 # Reads a built library with objdump -p and fails unless it is a PE32+ x86-64
-# DLL that imports exactly the eight host functions, under their decorated
-# names, from ScriptHookRDR2.dll, imports nothing but Windows system libraries
-# besides, and exports nothing.
-#   cmake -DOBJDUMP=<objdump> -DMODULE=<file> -P check_module_pe.cmake
+# DLL that imports exactly the host functions of HOST_EXPORTS, under their
+# decorated names, from ScriptHookRDR2.dll, imports from KERNEL32.dll and
+# msvcrt.dll besides and from nothing else, and exports nothing.
+#   cmake -DOBJDUMP=<objdump> -DMODULE=<file> -DHOST_EXPORTS=<host_exports.cmake>
+#         -P check_module_pe.cmake
 
 cmake_minimum_required(VERSION 3.25)
 
+include(${HOST_EXPORTS})
 set(host_dll ScriptHookRDR2.dll)
-set(host_imports
-    "?keyboardHandlerRegister@@YAXP6AXKGEHHHH@Z@Z"
-    "?keyboardHandlerUnregister@@YAXP6AXKGEHHHH@Z@Z"
-    "?nativeCall@@YAPEA_KXZ"
-    "?nativeInit@@YAX_K@Z"
-    "?nativePush64@@YAX_K@Z"
-    "?scriptRegister@@YAXPEAUHINSTANCE__@@P6AXXZ@Z"
-    "?scriptUnregister@@YAXPEAUHINSTANCE__@@@Z"
-    "?scriptWait@@YAXK@Z")
-# Lower case. Anything else, a mingw runtime DLL above all, would have to be
-# shipped next to the module.
-set(system_dlls kernel32.dll msvcrt.dll ntdll.dll user32.dll advapi32.dll)
+ostrelle_host_decorated_names(host_imports)
+list(SORT host_imports)
+# Lower case. Anything else would be new to the module: a mingw runtime DLL
+# (winpthread above all) would have to be shipped next to it.
+set(system_dlls kernel32.dll msvcrt.dll)
 
 execute_process(COMMAND ${OBJDUMP} -p ${MODULE}
     OUTPUT_VARIABLE dump ERROR_VARIABLE dump_errors RESULT_VARIABLE dump_result)
@@ -60,8 +55,8 @@ foreach(dll IN LISTS dlls)
     if(dll STREQUAL host_dll)
         continue()
     endif()
-    if(NOT lower IN_LIST system_dlls AND NOT lower MATCHES "^api-ms-win-")
-        list(APPEND problems "imports from ${dll}, which is not a Windows system library")
+    if(NOT lower IN_LIST system_dlls)
+        list(APPEND problems "imports from ${dll}")
     endif()
 endforeach()
 
@@ -90,4 +85,4 @@ if(problems)
     string(REPLACE ";" "\n  " problem_text "${problems}")
     message(FATAL_ERROR "${MODULE}:\n  ${problem_text}")
 endif()
-message(STATUS "${MODULE}: PE32+ x86-64 DLL, host imports and system libraries only, no exports")
+message(STATUS "${MODULE}: PE32+ x86-64 DLL, imports from the host, KERNEL32 and msvcrt only, no exports")

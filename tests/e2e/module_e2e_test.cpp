@@ -2,15 +2,22 @@
 // ScriptHookRDR2.dll in the same folder, here the stand-in whose exports
 // forward to the simulated host of this process. Each test gets a current
 // directory of its own, where the module looks for Ostrelle.ini.
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 #undef Yield  // winbase.h defines Yield() as an empty macro
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/game_natives.h"
@@ -84,6 +91,57 @@ HMODULE ModuleOf(Function function) {
     return ModuleAt(reinterpret_cast<const void*>(function));
 }
 
+// Points the C runtime's file descriptor 2, where msvcrt's stderr writes for
+// the module and for this process alike, at a file until Take(). The
+// descriptor keeps its text or binary mode, so the file receives the bytes
+// that the process's standard error would.
+class StandardErrorCapture {
+  public:
+    explicit StandardErrorCapture(std::filesystem::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        mode_ = _setmode(2, _O_BINARY);
+        _setmode(2, mode_);
+        saved_ = _dup(2);
+        const int capture = _wopen(file_.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY,
+                                   _S_IREAD | _S_IWRITE);
+        if (saved_ < 0 || capture < 0 || _dup2(capture, 2) != 0) {
+            ADD_FAILURE() << "could not redirect standard error to " << file_;
+        }
+        if (capture >= 0) {
+            _close(capture);
+        }
+        _setmode(2, mode_);
+    }
+
+    ~StandardErrorCapture() { Restore(); }
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+
+    // _O_TEXT or _O_BINARY: the mode standard error was in.
+    int Mode() const { return mode_; }
+
+    // Puts standard error back and returns every byte written meanwhile.
+    std::string Take() {
+        Restore();
+        std::ifstream in(file_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+  private:
+    // No flush here: what the writer left in a buffer is not in the file.
+    void Restore() {
+        if (saved_ >= 0) {
+            _dup2(saved_, 2);
+            _close(saved_);
+            saved_ = -1;
+        }
+    }
+
+    std::filesystem::path file_;
+    int mode_ = 0;
+    int saved_ = -1;
+};
+
 class ModuleTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -136,6 +194,8 @@ class ModuleTest : public ::testing::Test {
 
     void PressAndHold(std::uint32_t keyCode) { host.SendKey(keyCode, false, false); }
     void Release(std::uint32_t keyCode) { host.SendKey(keyCode, true, true); }
+
+    const std::filesystem::path& Scratch() const { return scratch_; }
 
     sim::Host& host = sim::TheHost();
     sim::Game& game = host.game;
@@ -324,6 +384,36 @@ TEST_F(ModuleTest, SwitchedOffInTheFileCallsNoNative) {
     }
 }
 
+// The module's one output. It writes the line and "\n" with msvcrt's stdio;
+// msvcrt opens a process's standard error in text mode, where each LF goes
+// out as CR LF, and the capture keeps that mode: these are the bytes the
+// game's standard error receives.
+TEST_F(ModuleTest, MissingFileIsReportedOnStandardErrorOncePerRead) {
+    Load();
+    {
+        StandardErrorCapture capture(Scratch() / "stderr-load.txt");
+        ASSERT_EQ(capture.Mode(), _O_TEXT);
+        Frame();
+        Frame();
+        EXPECT_EQ(capture.Take(), "Could not open file: Ostrelle.ini\r\n");
+    }
+    {
+        StandardErrorCapture capture(Scratch() / "stderr-reload.txt");
+        PressAndHold(kKeyEnd);
+        PressAndHold(kKeyNumpad7);
+        Frame();
+        Frame();
+        EXPECT_EQ(capture.Take(),
+                  "Could not open file: Ostrelle.ini\r\nCould not open file: Ostrelle.ini\r\n");
+    }
+    {
+        StandardErrorCapture capture(Scratch() / "stderr-found.txt");
+        WriteConfiguration(kRifleListedButDisabled);
+        EXPECT_FALSE(CallsAnyNative(Frame())) << "the file was not read";
+        EXPECT_EQ(capture.Take(), "");
+    }
+}
+
 // Holding End and numeric-keypad 7 re-reads the file; releasing either stops it.
 TEST_F(ModuleTest, ReloadChordAppliesTheEditedFile) {
     WriteConfiguration(kRifleListedButDisabled);
@@ -340,6 +430,53 @@ TEST_F(ModuleTest, ReloadChordAppliesTheEditedFile) {
     Release(kKeyNumpad7);
     WriteConfiguration(kRifleListedButDisabled);
     EXPECT_TRUE(CallsAnyNative(Frame())) << "re-read after the chord was released";
+}
+
+// The host may send keyboard messages on any thread while the script runs its
+// frames. The storm's thread attaches to and detaches from the real library,
+// as the game's threads do, and releases every key last.
+TEST_F(ModuleTest, KeyboardStormFromAnotherThreadWhileFramesRun) {
+    WriteConfiguration(kRifleListed);
+    Load();
+    const ostrelle::KeyboardHandler handler = host.keyboard;
+    ASSERT_NE(handler, nullptr);
+    ASSERT_EQ(ModuleOf(handler), module_);
+
+    host.recording = false;
+    std::atomic<bool> stop{false};
+    std::atomic<long> messages{0};
+    std::thread storm([&] {
+        constexpr std::uint32_t keys[] = {kKeyEnd, kKeyNumpad7, 65, 300};
+        for (std::uint32_t i = 0; !stop.load(); ++i) {
+            const std::uint32_t key = keys[i % 4];
+            handler(key, 1, 0, 0, 0, (i / 4) % 3 == 1, (i / 4) % 3 == 2);
+            messages.fetch_add(1);
+        }
+        for (std::uint32_t key : keys) {
+            handler(key, 1, 0, 0, 0, 1, 1);
+        }
+    });
+    int frames = 0;
+    while (frames < 2000 || messages.load() < 10000) {
+        Frame();
+        ++frames;
+    }
+    stop = true;
+    storm.join();
+    host.recording = true;
+
+    // Each key of the chord reads as released: with the other one pressed
+    // alone, the edited file is still not read. A re-read switches the module
+    // off for good, so the first one found ends the test.
+    WriteConfiguration(kRifleListedButDisabled);
+    ASSERT_TRUE(CallsAnyNative(Frame())) << "re-read after the storm released every key";
+    PressAndHold(kKeyEnd);
+    ASSERT_TRUE(CallsAnyNative(Frame())) << "re-read with End pressed: keypad 7 reads as held";
+    Release(kKeyEnd);
+    PressAndHold(kKeyNumpad7);
+    ASSERT_TRUE(CallsAnyNative(Frame())) << "re-read with keypad 7 pressed: End reads as held";
+    PressAndHold(kKeyEnd);
+    EXPECT_FALSE(CallsAnyNative(Frame())) << "not re-read with the chord held after the storm";
 }
 
 }  // namespace
