@@ -1,7 +1,8 @@
-// The benchmark binary: per-frame cost against its floor, and configuration
-// load against other INI readers and a raw read.
+// The benchmark binary: per-frame cost against its floor, configuration load
+// against other INI readers and a raw read, and the tool's check.
 #include <benchmark/benchmark.h>
 
+#include "check_bench.h"
 #include "frame_bench.h"
 #include "ini_files.h"
 #include "load_bench.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     bench::RegisterFrameBenchmarks();
     const bench::ScratchFolder files;
     bench::RegisterLoadBenchmarks(files.Path());
+    bench::RegisterCheckBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

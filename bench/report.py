@@ -23,6 +23,7 @@ READERS = [("raw-read", "raw read (floor)"), ("list-reader", "list reader"),
 LINE_COUNTS = [10, 1000, 100000]
 HOST_FUNCTIONS = ("nativeInit", "nativePush64", "nativeCall")
 OVERHEAD_TARGET = 300  # instructions per frame beyond the floor, 10-name list
+CHECK_TARGET_NS = 250e6  # "well under a second" for the check of the large file
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -242,6 +243,22 @@ def load_tables(runs, instructions, lines):
     lines.append("")
 
 
+def check_tables(runs, lines):
+    lines.append("### ostrelle check")
+    lines.append("")
+    lines.append("Median time of `CheckBytes` on the 100,000-line file with 10,000 lines that "
+                 "end the list, and of its parts, ms:")
+    lines.append("")
+    lines.append("| part | ms |")
+    lines.append("|---|---:|")
+    for name, run in runs.items():
+        if name.startswith("check/"):
+            part = name.split("/", 2)[2]
+            cell = fmt(run["ns"] / 1e6, 2) if "ns" in run else run.get("error", "—")
+            lines.append(f"| {part} | {cell} |")
+    lines.append("")
+
+
 def target_lines(runs, counts, instructions, lines):
     lines.append("### Targets")
     lines.append("")
@@ -278,6 +295,11 @@ def target_lines(runs, counts, instructions, lines):
             lines.append(f"- Both readers, 100,000 lines, {wanted} {label}: "
                          f"{both / 1e3:,.0f} µs against {other / 1e3:,.0f} µs, "
                          f"{other / both:.2f}x: {verdict}{by_instructions}.")
+    whole = runs.get("check/100000/whole", {}).get("ns")
+    if whole:
+        verdict = "met" if whole < CHECK_TARGET_NS else "MISSED"
+        lines.append(f"- `ostrelle check`, 100,000 lines with 10,000 that end the list: "
+                     f"{whole / 1e6:,.0f} ms (target well under a second): {verdict}.")
     lines.append("")
 
 
@@ -291,6 +313,7 @@ def main():
     lines = [run_context(folder / "bench.json"), ""]
     frame_tables(runs, counts, lines)
     load_tables(runs, load_instructions, lines)
+    check_tables(runs, lines)
     target_lines(runs, counts, load_instructions, lines)
     print("\n".join(lines))
 

@@ -49,6 +49,9 @@ class CheckError : public std::runtime_error {
 // when it cannot be opened.
 CheckReport CheckConfiguration(const std::filesystem::path& file);
 
+// The same for bytes already read; file names them in the report.
+CheckReport CheckBytes(const std::string& file, const std::string& bytes);
+
 std::string FormatReport(const CheckReport& report);
 std::string FormatReportJson(const CheckReport& report);
 std::string FormatErrorJson(const std::string& file, const std::string& error);

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "check.h"
+#include "read_file.h"
 #include "scenario.h"
 #include "simulation.h"
-#include "workspace.h"
 
 namespace ostrelle::tool {
 namespace {

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
+#include <set>
 #include <sstream>
 
 #include "cli_capture.h"
 #include "config/ini_document.h"
 #include "config/list_reader.h"
+#include "platform/memory_file_system.h"
+#include "state/mod_state.h"
+#include "support/temp_dir.h"
 #include "text.h"
-#include "workspace.h"
 
 namespace {
 
@@ -34,14 +38,12 @@ void PrintTo(const Found& found, std::ostream* out) {
 class CheckFixture : public testing::Test {
   protected:
     fs::path Write(std::string_view content, const char* name = "Ostrelle.ini") {
-        const fs::path path = folder_.path() / name;
-        ostrelle::tool::WriteBytes(path, content);
-        return path;
+        return folder_.Write(name, content);
     }
 
     CheckReport Check(std::string_view content) { return CheckConfiguration(Write(content)); }
 
-    ostrelle::tool::TemporaryFolder folder_;
+    testing_support::TempDir folder_;
 };
 
 std::vector<Found> Codes(const CheckReport& report) {
@@ -52,20 +54,42 @@ std::vector<Found> Codes(const CheckReport& report) {
     return found;
 }
 
+// One expected finding: where, and what its message and its fix must say.
+// The message quotes the words of the file it is about, so that a finding
+// put on the wrong line or about the wrong text shows.
+struct Slip {
+    const char* code;
+    std::size_t line;
+    const char* says;
+    const char* fix;
+};
+
 struct Pitfall {
     const char* name;
     const char* content;
-    std::vector<Found> expected;
+    std::vector<Slip> expected;
 };
+
+void PrintTo(const Pitfall& pitfall, std::ostream* out) {
+    *out << pitfall.name;
+}
 
 class CheckPitfalls : public CheckFixture, public testing::WithParamInterface<Pitfall> {};
 
 TEST_P(CheckPitfalls, FindExactlyTheseSlips) {
     const CheckReport report = Check(GetParam().content);
-    EXPECT_EQ(Codes(report), GetParam().expected) << GetParam().content;
-    for (const Finding& finding : report.findings) {
-        EXPECT_FALSE(finding.message.empty()) << finding.code;
-        EXPECT_FALSE(finding.fix.empty()) << finding.code;
+    std::vector<Found> expected;
+    for (const Slip& slip : GetParam().expected) {
+        expected.push_back({slip.code, slip.line});
+    }
+    ASSERT_EQ(Codes(report), expected) << GetParam().content;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const Finding& finding = report.findings[i];
+        const Slip& slip = GetParam().expected[i];
+        EXPECT_NE(finding.message.find(slip.says), std::string::npos)
+            << finding.code << " says: " << finding.message;
+        EXPECT_NE(finding.fix.find(slip.fix), std::string::npos)
+            << finding.code << " fix: " << finding.fix;
     }
 }
 
@@ -77,58 +101,91 @@ INSTANTIATE_TEST_SUITE_P(
         Pitfall{"CleanDisabled", "[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_A\n", {}},
         Pitfall{"ByteOrderMarkHidesHeader",
                 "\xEF\xBB\xBF[Weapons]\nList=\nWEAPON_A\n",
-                {{"bom-hides-header", 1}}},
+                {{"bom-hides-header", 1, "misses 1 name", "without a byte order mark"}}},
         Pitfall{"ByteOrderMarkAndLowerCase",
                 "\xEF\xBB\xBF[weapons]\nList=\nWEAPON_A\n",
-                {{"section-spelling", 1}}},
+                {{"section-spelling", 1, "\"[weapons]\"", "write the header as [Weapons]"}}},
         Pitfall{"ByteOrderMarkBeforeAComment",
                 "\xEF\xBB\xBF; weapons\n[Weapons]\nList=\nWEAPON_A\n",
                 {}},
-        Pitfall{"SectionInLowerCase", "[weapons]\nList=\nWEAPON_A\n", {{"section-spelling", 1}}},
-        Pitfall{
-            "BlanksInsideBrackets", "[ Weapons ]\nList=\nWEAPON_A\n", {{"section-spelling", 1}}},
-        Pitfall{"RemarkAfterHeader", "[Weapons] ; guns\nList=\nWEAPON_A\n", {{"header-remark", 1}}},
-        Pitfall{"KeyInLowerCase", "[Weapons]\nlist=\nWEAPON_A\n", {{"key-spelling", 2}}},
-        Pitfall{"ListWithoutEquals", "[Weapons]\nList\nWEAPON_A\n", {{"list-without-equals", 2}}},
+        Pitfall{"SectionInLowerCase",
+                "[weapons]\nList=\nWEAPON_A\n",
+                {{"section-spelling", 1, "\"[weapons]\" differs from [Weapons] in case",
+                  "write the header as [Weapons]"}}},
+        Pitfall{"BlanksInsideBrackets",
+                "[ Weapons ]\nList=\nWEAPON_A\n",
+                {{"section-spelling", 1, "\"[ Weapons ]\" has blanks inside its brackets",
+                  "write the header as [Weapons]"}}},
+        Pitfall{"RemarkAfterHeader",
+                "[Weapons] ; guns\nList=\nWEAPON_A\n",
+                {{"header-remark", 1, "\"[Weapons] ; guns\"", "put [Weapons] alone"}}},
+        Pitfall{"KeyInLowerCase",
+                "[Weapons]\nlist=\nWEAPON_A\n",
+                {{"key-spelling", 2, "the key \"list\"", "write the key as List="}}},
+        Pitfall{"ListWithoutEquals",
+                "[Weapons]\nList\nWEAPON_A\n",
+                {{"list-without-equals", 2, "\"List\" has no \"=\"", "write List="}}},
         Pitfall{"OtherKeyEndsTheList",
                 "[Weapons]\nList=\nWEAPON_A\nMode=1\nWEAPON_B\n",
-                {{"list-ended-early", 4}}},
+                {{"list-ended-early", 4, "\"Mode=1\" ends the weapon list early",
+                  "move \"Mode=1\" out of the list"}}},
         Pitfall{"SecondListLineEndsTheList",
                 "[Weapons]\nList=\nWEAPON_A\nList=\nWEAPON_B\n",
-                {{"list-ended-early", 4}}},
+                {{"list-ended-early", 4, "\"List=\" ends the weapon list early",
+                  "keep a single List= line"}}},
         Pitfall{"OpenBracketEndsTheList",
                 "[Weapons]\nList=\nWEAPON_A\n[Weapons ; x\nWEAPON_B\n",
-                {{"list-ended-early", 4}}},
+                {{"list-ended-early", 4, "\"[Weapons ; x\" ends the weapon list early",
+                  "close the bracket"}}},
         // Nothing is lost when the line that ends the list has no names after it.
         Pitfall{"KeyAfterTheListCutsNothing", "[Weapons]\nList=\nWEAPON_A\nMode=1\n", {}},
         // The names cut off include those of a later [Weapons] section.
         Pitfall{"EndedListHidesALaterSection",
                 "[Weapons]\nList=\nWEAPON_A\nMode=1\n[Other]\n[Weapons]\nList=\nWEAPON_B\n",
-                {{"list-ended-early", 4}}},
-        Pitfall{"BlankAfterEquals", "[Weapons]\nList= WEAPON_A\n", {{"blank-after-equals", 2}}},
+                {{"list-ended-early", 4, "misses 1 name after it: WEAPON_B (line 8)",
+                  "move \"Mode=1\" out of the list"}}},
+        Pitfall{"BlankAfterEquals",
+                "[Weapons]\nList= WEAPON_A\n",
+                {{"blank-after-equals", 2, "\" WEAPON_A\"", "remove the blank after \"=\""}}},
         Pitfall{"RemarkAfterTheSwitch",
                 "[General]\nENABLED=0 ; off\n[Weapons]\nList=\nWEAPON_A\n",
-                {{"switch-not-zero", 2}}},
+                {{"switch-not-zero", 2, "\"ENABLED=0 ; off\" leaves the module enabled",
+                  "write ENABLED=0"}}},
         Pitfall{"SwitchSaysFalse",
                 "[General]\nENABLED=false\n[Weapons]\nList=\nWEAPON_A\n",
-                {{"switch-not-zero", 2}}},
+                {{"switch-not-zero", 2, "\"ENABLED=false\" leaves the module enabled",
+                  "write ENABLED=0"}}},
         Pitfall{"SwitchBeforeAnyHeader",
                 "ENABLED=0\n[Weapons]\nList=\nWEAPON_A\n",
-                {{"switch-misplaced", 1}}},
+                {{"switch-misplaced", 1, "\"ENABLED=0\" stands before any section header",
+                  "move it under the [General] header"}}},
         Pitfall{"SwitchUnderWeapons",
                 "[Weapons]\nENABLED=0\nList=\nWEAPON_A\n",
-                {{"switch-misplaced", 2}}},
+                {{"switch-misplaced", 2, "\"ENABLED=0\" stands under [Weapons]",
+                  "move it under the [General] header"}}},
         Pitfall{"DuplicateInAnotherCase",
                 "[Weapons]\nList=\nWEAPON_A\nweapon_a\n",
-                {{"name-case", 4}, {"duplicate-name", 4}}},
-        Pitfall{"LowerCaseNameIsANote", "[Weapons]\nList=\nweapon_a\n", {{"name-case", 3}}},
-        Pitfall{"UnusualNameIsANote", "[Weapons]\nList=\nVarmint\n", {{"name-form", 3}}},
+                {{"name-case", 4, "\"weapon_a\" is not in upper case", "write WEAPON_A"},
+                 {"duplicate-name", 4, "weapon_a is listed again (first on line 3)",
+                  "remove this line"}}},
+        Pitfall{"LowerCaseNameIsANote",
+                "[Weapons]\nList=\nweapon_a\n",
+                {{"name-case", 3, "\"weapon_a\" is not in upper case", "write WEAPON_A"}}},
+        Pitfall{"UnusualNameIsANote",
+                "[Weapons]\nList=\nVarmint\n",
+                {{"name-form", 3, "\"Varmint\" is not of the game's usual form",
+                  "check the spelling"}}},
         Pitfall{"SeveralNamesOnOneLine",
                 "[Weapons]\nList=\nWEAPON_A, WEAPON_B\n",
-                {{"several-names", 3}}},
+                {{"several-names", 3, "\"WEAPON_A, WEAPON_B\" is read as one name",
+                  "put each name on a line of its own"}}},
         Pitfall{
-            "RemarkAfterAName", "[Weapons]\nList=\nWEAPON_A ; rifle\n", {{"remark-in-name", 3}}},
-        Pitfall{"NoListAtAll", "[General]\nENABLED=1\n", {{"empty-list", 0}}}),
+            "RemarkAfterAName",
+            "[Weapons]\nList=\nWEAPON_A ; rifle\n",
+            {{"remark-in-name", 3, "\"WEAPON_A ; rifle\"", "put the remark on a line of its own"}}},
+        Pitfall{"NoListAtAll",
+                "[General]\nENABLED=1\n",
+                {{"empty-list", 0, "the weapon list is empty", "add a [Weapons] section"}}}),
     [](const testing::TestParamInfo<Pitfall>& info) { return info.param.name; });
 
 class CountingListObserver final : public ostrelle::ListObserver {
@@ -209,6 +266,122 @@ TEST_F(CheckFixture, ListEndedEarlyNamesWhatItCutOff) {
         << finding.message;
 }
 
+// Each line that ends the list early cuts off the names up to the next such
+// line, and each says so once, with at most five of them shown.
+TEST_F(CheckFixture, EachLineThatEndsTheListNamesWhatItCutOff) {
+    const CheckReport report = Check(
+        "[Weapons]\nList=\nWEAPON_A\nMode=1\nWEAPON_B\n\nWEAPON_C\nList=\n"
+        "W1\nW2\nW3\nW4\nW5\nW6\nW7\n");
+    ASSERT_EQ(Codes(report),
+              (std::vector<Found>{{"list-ended-early", 4}, {"list-ended-early", 8}}));
+    EXPECT_NE(report.findings[0].message.find(
+                  "misses 2 names after it: WEAPON_B (line 5), WEAPON_C (line 7)"),
+              std::string::npos)
+        << report.findings[0].message;
+    EXPECT_NE(report.findings[1].message.find(
+                  "misses 7 names after it: W1 (line 9), W2 (line 10), W3 (line 11), W4 (line "
+                  "12), W5 (line 13) and 2 more"),
+              std::string::npos)
+        << report.findings[1].message;
+}
+
+// The names a line that ends the list cuts off, found the slow way: the file
+// read again without that line, then without the next such line, and so on.
+class StopFinder final : public ostrelle::ListObserver {
+  public:
+    void OnLine(const ostrelle::ListScanEvent& event) override {
+        if (event.step.action == ostrelle::ListAction::Stop) {
+            stop = event.lineNumber;
+        }
+    }
+    std::size_t stop = 0;
+};
+
+std::string WithoutLines(std::string_view bytes, const std::set<std::size_t>& numbers) {
+    std::string out;
+    std::size_t number = 1;
+    for (const char c : bytes) {
+        if (c == '\n') {
+            ++number;
+        } else if (numbers.contains(number)) {
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> CutOffByRereading(const std::string& bytes) {
+    const auto read = [](const std::string& variant) {
+        ostrelle::MemoryFileSystem files;
+        files.Put("Ostrelle.ini", variant);
+        StopFinder finder;
+        const std::size_t names =
+            ostrelle::ReadListValue("Ostrelle.ini", "Weapons", "List", &finder, files).size();
+        return std::pair{names, finder.stop};
+    };
+    std::vector<std::pair<std::size_t, std::size_t>> cut;
+    std::set<std::size_t> blanked;
+    auto [names, stop] = read(bytes);
+    while (stop != 0 && blanked.insert(stop).second) {
+        const auto [more, next] = read(WithoutLines(bytes, blanked));
+        if (more > names) {
+            cut.emplace_back(stop, more - names);
+        }
+        names = more;
+        stop = next;
+    }
+    return cut;
+}
+
+TEST(ListEndedEarly, OneScanFindsWhatRereadingWithoutEachLineFinds) {
+    const char* const vocabulary[] = {"[Weapons]", "[Other]",    "List=",    "List=WEAPON_Z",
+                                      " List = ",  "list=",      "Mode=1",   "[Weapons ; x",
+                                      "WEAPON_A",  "WEAPON_B",   "; remark", "",
+                                      "\t",        "[Weapons]\r"};
+    std::mt19937 random(11);
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(vocabulary) - 1);
+    std::uniform_int_distribution<int> length(1, 16);
+    for (int file = 0; file < 500; ++file) {
+        std::string bytes;
+        for (int line = length(random); line > 0; --line) {
+            bytes += std::string(vocabulary[pick(random)]) + '\n';
+        }
+        std::vector<std::pair<std::size_t, std::size_t>> found;
+        for (const Finding& finding : ostrelle::tool::CheckBytes("x", bytes).findings) {
+            if (finding.code != "list-ended-early") {
+                continue;
+            }
+            const std::size_t at = finding.message.find("misses ") + 7;
+            found.emplace_back(finding.line, std::stoul(finding.message.substr(at)));
+        }
+        EXPECT_EQ(found, CutOffByRereading(bytes)) << ostrelle::tool::Printable(bytes);
+    }
+}
+
+// The check works on its own copy of the file: the module's state, its file
+// system and the process's current folder stay as they were.
+TEST_F(CheckFixture, LeavesTheModuleAndTheCurrentFolderAlone) {
+    const ostrelle::ModStateData distinctive{false, {"WEAPON_KEPT", "weapon kept"}, 0xBEEF, true};
+    const ostrelle::ModStateData saved = std::exchange(ostrelle::ModState, distinctive);
+    ostrelle::FileSystem& files = ostrelle::ModuleFileSystem();
+    const fs::path here = fs::current_path();
+
+    const CheckReport report =
+        Check("[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_A\nMode=1\nWEAPON_B\n");
+    const ostrelle::ModStateData after = std::exchange(ostrelle::ModState, saved);
+
+    EXPECT_TRUE(report.enabled);
+    EXPECT_EQ(report.weapons.size(), 1u);
+    EXPECT_EQ(Codes(report), (std::vector<Found>{{"list-ended-early", 6}}));
+    EXPECT_EQ(after.enabled, distinctive.enabled);
+    EXPECT_EQ(after.weaponNames, distinctive.weaponNames);
+    EXPECT_EQ(after.playerPed, distinctive.playerPed);
+    EXPECT_EQ(after.cockPending, distinctive.cockPending);
+    EXPECT_EQ(&ostrelle::ModuleFileSystem(), &files);
+    EXPECT_EQ(fs::current_path(), here);
+}
+
 TEST_F(CheckFixture, ExitStatuses) {
     const struct {
         const char* content;
@@ -229,11 +402,11 @@ TEST_F(CheckFixture, ExitStatuses) {
 TEST_F(CheckFixture, UnreadableFileExitsTwoWithAMessage) {
     std::string out;
     std::string err;
-    const std::string missing = (folder_.path() / "missing.ini").string();
+    const std::string missing = (folder_.Path() / "missing.ini").string();
     EXPECT_EQ(Cli({"check", missing}, out, err), 2);
     EXPECT_EQ(err, "ostrelle: cannot read " + missing + ": no such file\n");
 
-    EXPECT_EQ(Cli({"check", "--json", folder_.path().string()}, out, err), 2);
+    EXPECT_EQ(Cli({"check", "--json", folder_.Path().string()}, out, err), 2);
     EXPECT_NE(err.find("it is a folder"), std::string::npos) << err;
     EXPECT_NE(out.find("\"exitStatus\": 2"), std::string::npos) << out;
 }
@@ -244,7 +417,7 @@ TEST_F(CheckFixture, DefaultFileIsOstrelleIniInTheCurrentFolder) {
     std::string err;
     int status = 0;
     {
-        ostrelle::tool::WorkingFolder here(folder_.path());
+        testing_support::InDirectory here(folder_.Path());
         status = Cli({"check"}, out, err);
     }
     EXPECT_EQ(status, 0) << err;

@@ -4,9 +4,11 @@
 #include <sstream>
 
 #include "cli_capture.h"
+#include "platform/memory_file_system.h"
 #include "scenario.h"
 #include "simulation.h"
-#include "workspace.h"
+#include "state/mod_state.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -39,9 +41,8 @@ TEST(SimCommand, BundledScenarioGivesTheReviewedTrace) {
 }
 
 TEST(SimCommand, MalformedScenarioNamesLineAndColumn) {
-    ostrelle::tool::TemporaryFolder folder;
-    const fs::path scenario = folder.path() / "broken.scenario";
-    ostrelle::tool::WriteBytes(scenario, "right WEAPON_A\n\nframe 2 aim\n");
+    testing_support::TempDir folder;
+    const fs::path scenario = folder.Write("broken.scenario", "right WEAPON_A\n\nframe 2 aim\n");
     std::string out;
     std::string err;
     EXPECT_EQ(Cli({"sim", scenario.string(), "--ini", (kSource / "data/Ostrelle.ini").string()},
@@ -52,10 +53,9 @@ TEST(SimCommand, MalformedScenarioNamesLineAndColumn) {
 }
 
 TEST(SimCommand, MissingFilesExitTwo) {
-    ostrelle::tool::TemporaryFolder folder;
-    const fs::path scenario = folder.path() / "one.scenario";
-    ostrelle::tool::WriteBytes(scenario, "frame\n");
-    const std::string missing = (folder.path() / "missing").string();
+    testing_support::TempDir folder;
+    const fs::path scenario = folder.Write("one.scenario", "frame\n");
+    const std::string missing = (folder.Path() / "missing").string();
     std::string out;
     std::string err;
     EXPECT_EQ(Cli({"sim", missing}, out, err), 2);
@@ -68,10 +68,9 @@ TEST(SimCommand, MissingFilesExitTwo) {
 // module's reading of the edited copy, and a removed file gives the
 // module's message.
 TEST(SimCommand, EditsReachTheModuleButNeverTheUsersFile) {
-    ostrelle::tool::TemporaryFolder folder;
-    const fs::path ini = folder.path() / "Ostrelle.ini";
+    testing_support::TempDir folder;
     const std::string original = "[Weapons]\nList=\nWEAPON_A\n";
-    ostrelle::tool::WriteBytes(ini, original);
+    const fs::path ini = folder.Write("Ostrelle.ini", original);
 
     const auto result = RunScenario(ParseScenario("frame\n"
                                                   "ini\n"
@@ -123,6 +122,39 @@ TEST(SimCommand, ChordNeedsBothKeysHeld) {
     EXPECT_FALSE(result.frames[1].reload);
     EXPECT_FALSE(result.frames[2].reload);
     EXPECT_TRUE(result.frames[3].reload);
+}
+
+// The run owns the module while it lasts, as the game would, and puts back
+// what it found: the module's state, the file system its loads go through
+// (here a test's own) and the current folder, also after the scenario has
+// removed the file and reloaded.
+TEST(SimRun, LeavesTheModuleAsItFoundIt) {
+    const ostrelle::ModStateData distinctive{false, {"WEAPON_KEPT", "weapon kept"}, 0xBEEF, true};
+    const ostrelle::ModStateData saved = std::exchange(ostrelle::ModState, distinctive);
+    ostrelle::MemoryFileSystem testFiles;
+    ostrelle::FileSystem* const savedFiles = ostrelle::ReplaceModuleFileSystem(&testFiles);
+    const fs::path here = fs::current_path();
+
+    const auto result = RunScenario(ParseScenario("frame\n"
+                                                  "remove-ini\n"
+                                                  "press end\n"
+                                                  "press numpad7\n"
+                                                  "frame\n"),
+                                    "[Weapons]\nList=\nWEAPON_A\n");
+    ostrelle::FileSystem& filesAfter = *ostrelle::ReplaceModuleFileSystem(savedFiles);
+    const ostrelle::ModStateData after = std::exchange(ostrelle::ModState, saved);
+
+    ASSERT_EQ(result.frames.size(), 2u);
+    EXPECT_EQ(result.frames[0].weaponNames, std::vector<std::string>{"WEAPON_A"});
+    EXPECT_TRUE(result.frames[1].weaponNames.empty());
+    EXPECT_EQ(result.frames[1].messages, "Could not open file: Ostrelle.ini\n");
+    EXPECT_EQ(after.enabled, distinctive.enabled);
+    EXPECT_EQ(after.weaponNames, distinctive.weaponNames);
+    EXPECT_EQ(after.playerPed, distinctive.playerPed);
+    EXPECT_EQ(after.cockPending, distinctive.cockPending);
+    EXPECT_EQ(&filesAfter, &testFiles);
+    EXPECT_EQ(testFiles.TakeErrorOutput(), "");
+    EXPECT_EQ(fs::current_path(), here);
 }
 
 }  // namespace

@@ -1,0 +1,8 @@
+// Benchmarks of `ostrelle check` on large files.
+#pragma once
+
+namespace bench {
+
+void RegisterCheckBenchmarks();
+
+}  // namespace bench

@@ -1,0 +1,418 @@
+#include "checks.h"
+
+#include <algorithm>
+#include <map>
+#include <string_view>
+
+#include "text.h"
+
+namespace ostrelle::tool {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::size_t kNamesShown = 5;
+
+std::string Lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return text;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return text;
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
+    return text.size() == lower.size() &&
+           std::equal(text.begin(), text.end(), lower.begin(), [](char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+           });
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+bool InWeaponsSection(const DocLineSeen& line) {
+    return line.inSection && line.section == "weapons";
+}
+
+// The list reader does not skip a byte order mark, so a header on the first
+// line is not one to it; the document reader skips the mark. The list is
+// scanned again, without the mark, over the lines as they were classified.
+void ByteOrderMark(const CheckInput& in, Findings& findings) {
+    if (!in.reading.hasBom) {
+        return;
+    }
+    std::size_t names = 0;
+    ListState state = ListState::Outside;
+    for (const ListLineSeen& line : in.reading.listLines) {
+        ListLine seen{line.lineClass, line.text};
+        if (line.number == 1 && std::string_view(line.raw).starts_with(kByteOrderMark)) {
+            seen = ClassifyListLine(std::string_view(line.raw).substr(kByteOrderMark.size()),
+                                    kListSection, kListKey);
+        }
+        const ListStep step = NextListState(state, seen.lineClass);
+        if (step.action == ListAction::Stop) {
+            break;
+        }
+        if (step.action == ListAction::Append && !seen.text.empty()) {
+            ++names;
+        }
+        state = step.state;
+    }
+    const std::size_t read = in.reading.listNames.size();
+    if (names <= read) {
+        return;
+    }
+    findings.Warn(
+        1, "bom-hides-header",
+        "the file starts with a byte order mark (UTF-8 BOM), which the weapon list reader "
+        "does not skip: it does not see the header on line 1, so it misses " +
+            Plural(names - read, "name", "names"),
+        "save the file as UTF-8 without a byte order mark (in Notepad: Save as, encoding "
+        "\"UTF-8\", not \"UTF-8 with BOM\"), or start the file with a comment line");
+}
+
+// Headers that name the weapons section for the document reader (any case,
+// any blanks) but not for the list reader. The document reader's line has no
+// byte order mark, which is the mark's own finding.
+void Headers(const CheckInput& in, Findings& findings) {
+    for (const DocLineSeen& line : in.reading.docLines) {
+        if (line.kind != LineKind::Section || line.section != "weapons") {
+            continue;
+        }
+        const ListLine seen = ClassifyListLine(line.text, kListSection, kListKey);
+        if (seen.lineClass == ListLineClass::SectionHeader) {
+            continue;
+        }
+        const std::string_view written = TrimListLine(line.text);
+        if (seen.lineClass != ListLineClass::OtherHeader) {
+            findings.Warn(line.number, "header-remark",
+                          Quoted(written) +
+                              " has text after its closing bracket, so the weapon list "
+                              "reader does not take it for a header",
+                          "put [Weapons] alone on its line and any remark on a line of its own");
+            continue;
+        }
+        const std::string_view inner = seen.text.substr(1, seen.text.size() - 2);
+        std::string how;
+        if (TrimListLine(inner) != kListSection) {
+            how = "differs from [Weapons] in case";
+        }
+        if (TrimListLine(inner) != inner) {
+            how += std::string(how.empty() ? "" : " and ") + "has blanks inside its brackets";
+        }
+        findings.Warn(line.number, "section-spelling",
+                      "the header " + Quoted(written) + " " + how +
+                          ": the weapon list reader matches the section name exactly, so it "
+                          "finds no weapon list in this section",
+                      "write the header as [Weapons]");
+    }
+}
+
+void Keys(const CheckInput& in, Findings& findings) {
+    for (const DocLineSeen& line : in.reading.docLines) {
+        if (line.kind != LineKind::KeyValue || !InWeaponsSection(line) ||
+            NormalizeName(line.name) != "list") {
+            continue;
+        }
+        const ListLine seen = ClassifyListLine(line.text, kListSection, kListKey);
+        if (seen.lineClass != ListLineClass::OtherAssignment) {
+            continue;
+        }
+        findings.Warn(line.number, "key-spelling",
+                      "the key " + Quoted(line.name) +
+                          " differs from List in case: the weapon list reader matches the key "
+                          "exactly, so this line does not start the list",
+                      "write the key as List=");
+    }
+}
+
+void ListWithoutEquals(const CheckInput& in, Findings& findings) {
+    for (const DocLineSeen& line : in.reading.docLines) {
+        if (line.kind != LineKind::Unrecognised || !InWeaponsSection(line)) {
+            continue;
+        }
+        const std::string_view text = TrimListLine(line.text);
+        if (!EqualsIgnoringCase(text.substr(0, text.find_first_of(" \t:")), "list")) {
+            continue;
+        }
+        const ListLineSeen* seen = in.reading.ListLine(line.number);
+        if (seen != nullptr && seen->reached && seen->state == ListState::Collecting) {
+            continue;
+        }
+        findings.Warn(line.number, "list-without-equals",
+                      Quoted(text) +
+                          " has no \"=\", so it does not start the list and the names after it "
+                          "are not read",
+                      "write List= (with the equals sign), then one weapon name per line");
+    }
+}
+
+std::string NamesWithLines(const std::vector<const ListLineSeen*>& names) {
+    std::string text;
+    const std::size_t shown = std::min(names.size(), kNamesShown);
+    for (std::size_t i = 0; i < shown; ++i) {
+        text += (i == 0 ? "" : ", ") + DisplayName(names[i]->text) + " (line " +
+                std::to_string(names[i]->number) + ")";
+    }
+    if (names.size() > shown) {
+        text += " and " + std::to_string(names.size() - shown) + " more";
+    }
+    return text;
+}
+
+void ReportEndedEarly(const ListLineSeen& stop, const std::vector<const ListLineSeen*>& cut,
+                      Findings& findings) {
+    const std::string written = Quoted(TrimListLine(stop.raw));
+    std::string why = "a line holding \"=\" ends the list";
+    std::string fix = "move " + written +
+                      " out of the list (above List= or into another section), or remove its "
+                      "\"=\"";
+    if (stop.lineClass == ListLineClass::KeyAssignment) {
+        why = "a second List= line ends the list";
+        fix = "keep a single List= line and put every name on a line of its own under it";
+    } else if (stop.lineClass == ListLineClass::OpenBracket) {
+        why = "a line starting with \"[\" that is not a whole header ends the list";
+        fix = "close the bracket, or put the remark after a header on a line of its own";
+    }
+    findings.Warn(stop.number, "list-ended-early",
+                  written + " ends the weapon list early (" + why + "), so the reader misses " +
+                      Plural(cut.size(), "name", "names") + " after it: " + NamesWithLines(cut),
+                  fix);
+}
+
+// A line that ends the list early cuts off the names a reading without it
+// would have found. Going on past each such line as if it were blank, one
+// scan finds them all: each line cuts off the names up to the next one.
+void EndedEarly(const CheckInput& in, Findings& findings) {
+    ListState state = ListState::Outside;
+    const ListLineSeen* stop = nullptr;
+    std::vector<const ListLineSeen*> cut;
+    const auto report = [&] {
+        if (stop != nullptr && !cut.empty()) {
+            ReportEndedEarly(*stop, cut, findings);
+        }
+    };
+    for (const ListLineSeen& line : in.reading.listLines) {
+        const ListStep step = NextListState(state, line.lineClass);
+        if (step.action == ListAction::Stop) {
+            report();
+            stop = &line;
+            cut.clear();
+            continue;
+        }
+        if (stop != nullptr && step.action == ListAction::Append && !line.text.empty()) {
+            cut.push_back(&line);
+        }
+        state = step.state;
+    }
+    report();
+}
+
+void BlankAfterEquals(const CheckInput& in, Findings& findings) {
+    for (const ListLineSeen& line : in.reading.listLines) {
+        if (!line.reached || line.lineClass != ListLineClass::KeyAssignment ||
+            line.step.action != ListAction::Append || line.text.empty() ||
+            (line.text.front() != ' ' && line.text.front() != '\t')) {
+            continue;
+        }
+        findings.Warn(line.number, "blank-after-equals",
+                      "the blank after List= becomes part of the first name, " + Quoted(line.text) +
+                          ", which then matches no weapon",
+                      "remove the blank after \"=\", or put the first name on a line of its own");
+    }
+}
+
+bool IsUsualForm(std::string_view name) {
+    constexpr std::string_view prefix = "WEAPON_";
+    return name.size() > prefix.size() && name.starts_with(prefix) &&
+           name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") ==
+               std::string_view::npos;
+}
+
+void NoteForm(const ListedWeapon& weapon, Findings& findings) {
+    const std::string upper = Upper(weapon.name);
+    if (IsUsualForm(upper)) {
+        findings.Note(weapon.line, "name-case",
+                      Quoted(weapon.name) +
+                          " is not in upper case; it still works, as the game's name hash "
+                          "ignores case",
+                      "write " + upper + " to match the game's own spelling");
+        return;
+    }
+    findings.Note(weapon.line, "name-form",
+                  Quoted(weapon.name) +
+                      " is not of the game's usual form WEAPON_...; a name the game does not "
+                      "know is never matched",
+                  "check the spelling against the game's weapon names, such as "
+                  "WEAPON_REPEATER_CARBINE");
+}
+
+void Names(const CheckInput& in, Findings& findings) {
+    for (const ListedWeapon& weapon : in.weapons) {
+        const std::string& name = weapon.name;
+        if (name.front() == ' ' || name.front() == '\t') {
+            continue;
+        }
+        if (name.find(';') != std::string::npos) {
+            findings.Warn(weapon.line, "remark-in-name",
+                          "the remark stays part of the name " + Quoted(name) +
+                              ", which then matches no weapon: only whole lines are comments",
+                          "put the remark on a line of its own, starting with ;");
+        } else if (name.find_first_of(", \t") != std::string::npos) {
+            findings.Warn(
+                weapon.line, "several-names",
+                "the whole line " + Quoted(name) + " is read as one name, which matches no weapon",
+                "put each name on a line of its own");
+        } else if (!IsUsualForm(name)) {
+            NoteForm(weapon, findings);
+        }
+    }
+}
+
+// The game's name hash ignores case, so names that differ only in case name
+// the same weapon.
+void Duplicates(const CheckInput& in, Findings& findings) {
+    std::map<std::string, const ListedWeapon*> first;
+    for (const ListedWeapon& weapon : in.weapons) {
+        const auto [earlier, inserted] = first.try_emplace(Upper(weapon.name), &weapon);
+        if (inserted) {
+            continue;
+        }
+        findings.Warn(weapon.line, "duplicate-name",
+                      DisplayName(weapon.name) + " is listed again (first on line " +
+                          std::to_string(earlier->second->line) + ")",
+                      "remove this line");
+    }
+}
+
+void MisplacedSwitch(const CheckInput& in, Findings& findings) {
+    for (const DocLineSeen& line : in.reading.docLines) {
+        if (line.kind != LineKind::KeyValue || NormalizeName(line.name) != "enabled" ||
+            (line.inSection && line.section == "general")) {
+            continue;
+        }
+        const std::string where = line.inSection ? "under [" + Printable(line.sectionWritten) + "]"
+                                                 : "before any section header";
+        findings.Warn(line.number, "switch-misplaced",
+                      Quoted(TrimListLine(line.text)) + " stands " + where +
+                          "; the module reads the switch only under [General], so this line "
+                          "is ignored",
+                      "move it under the [General] header");
+    }
+}
+
+bool LooksLikeOff(std::string_view value) {
+    const std::string word = Lower(std::string(value.substr(0, value.find_first_of(" \t;"))));
+    const bool zeros = !word.empty() && word.find_first_not_of('0') == std::string::npos;
+    return zeros || word == "false" || word == "off" || word == "no" || word == "disabled";
+}
+
+void SwitchValue(const CheckInput& in, Findings& findings) {
+    const DocLineSeen* line = in.switchLine;
+    if (line == nullptr || line->value == "0" || !LooksLikeOff(line->value)) {
+        return;
+    }
+    findings.Warn(line->number, "switch-not-zero",
+                  Quoted(TrimListLine(line->text)) +
+                      " leaves the module enabled: only the value 0 alone turns it off, and a "
+                      "remark after the value counts as part of it",
+                  "write ENABLED=0 and put any remark on a line of its own, starting with ;");
+}
+
+// Said only when nothing before explains it.
+void EmptyList(const CheckInput& in, Findings& findings) {
+    if (!in.weapons.empty() || !in.enabled || findings.AnyWarning()) {
+        return;
+    }
+    findings.Warn(
+        0, "empty-list", "the weapon list is empty, so the module acts on no weapon",
+        "add a [Weapons] section with a line List= and one weapon name on each line after it");
+}
+
+// The last ENABLED line under [General] is the one whose value counts.
+const DocLineSeen* SwitchLine(const std::vector<DocLineSeen>& doc) {
+    const DocLineSeen* found = nullptr;
+    for (const DocLineSeen& line : doc) {
+        if (line.kind == LineKind::KeyValue && line.inSection && line.section == "general" &&
+            NormalizeName(line.name) == "enabled") {
+            found = &line;
+        }
+    }
+    return found;
+}
+
+std::vector<ListedWeapon> Weapons(const ConfigurationReading& reading) {
+    const std::vector<std::size_t> lines = reading.NameLines();
+    const std::vector<std::string>& names = reading.verdict.weaponNames;
+    std::vector<ListedWeapon> weapons;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        weapons.push_back({names[i], i < lines.size() ? lines[i] : 0});
+    }
+    return weapons;
+}
+
+constexpr NamedCheck kChecks[] = {
+    {"byte-order-mark", ByteOrderMark},
+    {"headers", Headers},
+    {"keys", Keys},
+    {"list-without-equals", ListWithoutEquals},
+    {"ended-early", EndedEarly},
+    {"blank-after-equals", BlankAfterEquals},
+    {"names", Names},
+    {"duplicates", Duplicates},
+    {"misplaced-switch", MisplacedSwitch},
+    {"switch-value", SwitchValue},
+    {"empty-list", EmptyList},
+};
+
+}  // namespace
+
+CheckInput::CheckInput(const ConfigurationReading& read)
+    : reading(read),
+      weapons(Weapons(read)),
+      enabled(read.verdict.enabled),
+      switchLine(SwitchLine(read.docLines)) {}
+
+void Findings::Warn(std::size_t line, const char* code, std::string message, std::string fix) {
+    findings_.push_back({line, Severity::Warning, code, std::move(message), std::move(fix)});
+}
+
+void Findings::Note(std::size_t line, const char* code, std::string message, std::string fix) {
+    findings_.push_back({line, Severity::Note, code, std::move(message), std::move(fix)});
+}
+
+bool Findings::AnyWarning() const {
+    return std::any_of(findings_.begin(), findings_.end(),
+                       [](const Finding& f) { return f.severity == Severity::Warning; });
+}
+
+std::vector<Finding> Findings::TakeSorted() {
+    std::stable_sort(findings_.begin(), findings_.end(),
+                     [](const Finding& a, const Finding& b) { return a.line < b.line; });
+    return std::move(findings_);
+}
+
+std::span<const NamedCheck> AllChecks() {
+    return kChecks;
+}
+
+std::vector<Finding> RunChecks(const CheckInput& input) {
+    Findings findings;
+    for (const NamedCheck& check : AllChecks()) {
+        check.run(input, findings);
+    }
+    return findings.TakeSorted();
+}
+
+}  // namespace ostrelle::tool
