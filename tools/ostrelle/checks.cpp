@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "encoding.h"
 #include "text.h"
 
 namespace ostrelle::tool {
@@ -43,6 +44,63 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 
 bool InWeaponsSection(const DocLineSeen& line) {
     return line.inSection && line.section == "weapons";
+}
+
+// The module reads bytes: in UTF-16 every ASCII character comes with a NUL,
+// so no line reads as the player wrote it, and nothing else there is to say
+// would help before the file is saved again.
+void Encoding(const CheckInput& in, Findings& findings) {
+    if (in.reading.utf16.form == Utf16Form::None) {
+        return;
+    }
+    findings.Warn(0, "utf16",
+                  "the file is saved as " + Utf16Name(in.reading.utf16) +
+                      ": the module reads plain bytes, not UTF-16, so the weapon list reader "
+                      "finds no [Weapons] header and no weapon name in it",
+                  "save the file as UTF-8 (in Notepad: File, Save as, encoding \"UTF-8\"), "
+                  "then check it again");
+    findings.ExplainsLine(0);
+}
+
+// The module ends a line only at LF. A CR alone, as old Mac editors end
+// lines, stays inside the line, and the lines it was meant to end read as
+// one: whatever else that line seems to say follows from this.
+void CrLineEnds(const CheckInput& in, Findings& findings) {
+    for (const ListLineSeen& line : in.reading.listLines) {
+        if (line.raw.find('\r') == std::string::npos) {
+            continue;
+        }
+        std::vector<std::string_view> parts;
+        std::string_view rest = line.raw;
+        for (std::size_t cr = 0; cr != std::string_view::npos;) {
+            cr = rest.find('\r');
+            const std::string_view part = TrimListLine(rest.substr(0, cr));
+            if (!part.empty()) {
+                parts.push_back(part);
+            }
+            rest.remove_prefix(cr == std::string_view::npos ? rest.size() : cr + 1);
+        }
+        std::string message;
+        if (parts.size() > 1 && in.reading.listLines.size() == 1) {
+            message =
+                "the file's lines end in a carriage return (CR) alone, as old Mac editors end "
+                "them: the module ends a line only at a line feed (LF), so it reads the whole "
+                "file as one line";
+        } else if (parts.size() > 1) {
+            message =
+                "a carriage return (CR) without a line feed (LF) after it ends no line: "
+                "the module ends a line only at LF, so it reads " +
+                Quoted(parts[0]) + " and " + Quoted(parts[1]) +
+                (parts.size() > 2 ? " and what follows" : "") + " as one line";
+        } else {
+            message = Quoted(line.raw) +
+                      " holds a carriage return (CR) without a line feed (LF) after it: the "
+                      "module ends a line only at LF and keeps the CR as part of the line";
+        }
+        findings.Warn(line.number, "cr-line-ends", message,
+                      "save the file with Windows line ends (CR LF), as Notepad does");
+        findings.ExplainsLine(line.number);
+    }
 }
 
 // The list reader does not skip a byte order mark, so a header on the first
@@ -258,10 +316,27 @@ void NoteForm(const ListedWeapon& weapon, Findings& findings) {
                   "WEAPON_REPEATER_CARBINE");
 }
 
+// The list keeps a NUL inside a name; the game reads the name only up to it.
+void NulInName(const CheckInput& in, Findings& findings) {
+    const std::vector<std::string>& written = in.reading.verdict.weaponNames;
+    for (std::size_t i = 0; i < written.size() && i < in.weapons.size(); ++i) {
+        if (written[i].find('\0') == std::string::npos) {
+            continue;
+        }
+        const std::string& read = in.weapons[i].name;
+        findings.Warn(in.weapons[i].line, "nul-in-name",
+                      "the name " + Quoted(written[i]) +
+                          " holds a NUL byte, where the game's copy of a name ends: the game "
+                          "reads " +
+                          (read.empty() ? std::string("an empty name") : DisplayName(read)),
+                      "delete the name and type it again, then save the file as UTF-8");
+    }
+}
+
 void Names(const CheckInput& in, Findings& findings) {
     for (const ListedWeapon& weapon : in.weapons) {
         const std::string& name = weapon.name;
-        if (name.front() == ' ' || name.front() == '\t') {
+        if (name.empty() || name.front() == ' ' || name.front() == '\t') {
             continue;
         }
         if (name.find(';') != std::string::npos) {
@@ -352,23 +427,28 @@ const DocLineSeen* SwitchLine(const std::vector<DocLineSeen>& doc) {
     return found;
 }
 
+// Each name as the game reads it: the game gets a NUL-terminated copy.
 std::vector<ListedWeapon> Weapons(const ConfigurationReading& reading) {
     const std::vector<std::size_t> lines = reading.NameLines();
     const std::vector<std::string>& names = reading.verdict.weaponNames;
     std::vector<ListedWeapon> weapons;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        weapons.push_back({names[i], i < lines.size() ? lines[i] : 0});
+        weapons.push_back(
+            {names[i].substr(0, names[i].find('\0')), i < lines.size() ? lines[i] : 0});
     }
     return weapons;
 }
 
 constexpr NamedCheck kChecks[] = {
+    {"encoding", Encoding},
+    {"cr-line-ends", CrLineEnds},
     {"byte-order-mark", ByteOrderMark},
     {"headers", Headers},
     {"keys", Keys},
     {"list-without-equals", ListWithoutEquals},
     {"ended-early", EndedEarly},
     {"blank-after-equals", BlankAfterEquals},
+    {"nul-in-name", NulInName},
     {"names", Names},
     {"duplicates", Duplicates},
     {"misplaced-switch", MisplacedSwitch},
@@ -385,11 +465,25 @@ CheckInput::CheckInput(const ConfigurationReading& read)
       switchLine(SwitchLine(read.docLines)) {}
 
 void Findings::Warn(std::size_t line, const char* code, std::string message, std::string fix) {
+    if (Explained(line)) {
+        return;
+    }
     findings_.push_back({line, Severity::Warning, code, std::move(message), std::move(fix)});
 }
 
 void Findings::Note(std::size_t line, const char* code, std::string message, std::string fix) {
+    if (Explained(line)) {
+        return;
+    }
     findings_.push_back({line, Severity::Note, code, std::move(message), std::move(fix)});
+}
+
+void Findings::ExplainsLine(std::size_t line) {
+    explained_.insert(line);
+}
+
+bool Findings::Explained(std::size_t line) const {
+    return explained_.contains(0) || explained_.contains(line);
 }
 
 bool Findings::AnyWarning() const {
