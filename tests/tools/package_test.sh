@@ -4,7 +4,8 @@
 # `ostrelle doctor` makes of the zip unpacked into a game folder.
 #   bash tests/tools/package_test.sh dist/Ostrelle-<version>.zip OSTRELLE
 # OSTRELLE is the Linux build of the tool. With wine and a WINEPREFIX at hand,
-# the zip's own ostrelle.exe checks the sample file too.
+# the zip's own ostrelle.exe checks the sample file too, and fixes a file as
+# the Linux tool does.
 set -euo pipefail
 
 zip_file=$(realpath "$1")
@@ -96,6 +97,28 @@ exe_doctor_passes_the_game_folder() {
             $report == *"all is well"* ]]
 }
 
+# The zip's ostrelle.exe fixes a file with slips as the Linux tool does, with
+# the same status, and keeps the original as Ostrelle.ini.bak.
+exe_fixes_as_the_linux_tool_does() {
+    local work linux_status=0 exe_status=0
+    work=$(mktemp -d)
+    mkdir "$work/linux" "$work/exe"
+    printf '[weapons] ; guns\r\nlist= WEAPON_A ; a\r\nWEAPON_B\r\nweapon_a\r\n' \
+        >"$work/original.ini"
+    cp "$work/original.ini" "$work/linux/Ostrelle.ini"
+    cp "$work/original.ini" "$work/exe/Ostrelle.ini"
+    (cd "$work/linux" && "$ostrelle" check --fix) || linux_status=$?
+    (cd "$work/exe" && wine "$unpacked/ostrelle.exe" check --fix) || exe_status=$?
+    echo "status: linux $linux_status, exe $exe_status"
+    cmp "$work/linux/Ostrelle.ini" "$work/exe/Ostrelle.ini" &&
+        cmp "$work/original.ini" "$work/exe/Ostrelle.ini.bak" &&
+        ! cmp -s "$work/original.ini" "$work/exe/Ostrelle.ini" &&
+        [[ $linux_status -eq $exe_status ]]
+    local result=$?
+    rm -rf "$work"
+    return $result
+}
+
 check "the zip holds exactly Ostrelle.asi, Ostrelle.ini, README.txt and ostrelle.exe" \
     lists_exactly_the_four_files
 check "ostrelle check passes the sample Ostrelle.ini with its 19 weapons" sample_passes_check
@@ -108,6 +131,8 @@ if command -v wine >/dev/null && [[ -n ${WINEPREFIX:-} ]]; then
     check "the zip's ostrelle.exe passes the sample under wine" exe_passes_the_sample
     check "the zip's ostrelle.exe doctor passes its own game folder under wine" \
         exe_doctor_passes_the_game_folder
+    check "the zip's ostrelle.exe fixes a file as the Linux tool does" \
+        exe_fixes_as_the_linux_tool_does
 fi
 
 echo "package: $passed passed, $failed failed"

@@ -55,12 +55,16 @@ CheckReport CheckBytes(const std::string& file, const std::string& bytes) {
 
 // The file is read once; the module's readers and loader then run on those
 // bytes in memory, apart from the module's own state.
-CheckReport CheckConfiguration(const fs::path& file) {
-    const std::optional<std::string> bytes = ReadWholeFile(file);
+std::string ReadConfigurationFile(const fs::path& file) {
+    std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) {
         throw CheckError("cannot read " + file.string() + ": " + WhyUnreadable(file));
     }
-    return CheckBytes(file.string(), *bytes);
+    return std::move(*bytes);
+}
+
+CheckReport CheckConfiguration(const fs::path& file) {
+    return CheckBytes(file.string(), ReadConfigurationFile(file));
 }
 
 }  // namespace ostrelle::tool

@@ -53,6 +53,10 @@ class CheckError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The file's bytes, read as the module opens files. Throws CheckError when it
+// cannot be read.
+std::string ReadConfigurationFile(const std::filesystem::path& file);
+
 // Reads the file with the module's own readers and loader. Throws CheckError
 // when it cannot be opened.
 CheckReport CheckConfiguration(const std::filesystem::path& file);
@@ -61,7 +65,9 @@ CheckReport CheckConfiguration(const std::filesystem::path& file);
 CheckReport CheckBytes(const std::string& file, const std::string& bytes);
 
 std::string FormatReport(const CheckReport& report);
-std::string FormatReportJson(const CheckReport& report);
+// fields: more members of the object, each line "  \"name\": value,\n", put
+// after "file".
+std::string FormatReportJson(const CheckReport& report, const std::string& fields = {});
 std::string FormatErrorJson(const std::string& file, const std::string& error);
 
 }  // namespace ostrelle::tool

@@ -88,6 +88,7 @@ ConfigurationReading ReadConfigurationBytes(const std::string& bytes) {
         reading.hasBom = reader.hasBom;
     }
     reading.verdict = ReadConfiguration(files);
+    reading.utf16 = GuessUtf16(bytes);
     return reading;
 }
 

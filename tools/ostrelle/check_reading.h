@@ -9,6 +9,7 @@
 #include "config/configuration.h"
 #include "config/ini_document.h"
 #include "config/list_reader.h"
+#include "encoding.h"
 
 namespace ostrelle::tool {
 
@@ -46,6 +47,7 @@ struct ConfigurationReading {
     std::vector<ListLineSeen> listLines;  // every line of the file, in order
     std::vector<DocLineSeen> docLines;
     bool hasBom = false;  // as the document reader found it
+    Utf16Guess utf16;     // whether the bytes are UTF-16 text
 
     // The list reader's view of that line, or nullptr past the file's end.
     const ListLineSeen* ListLine(std::size_t number) const;

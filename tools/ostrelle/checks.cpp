@@ -4,6 +4,7 @@
 #include <map>
 #include <string_view>
 
+#include "encoding.h"
 #include "text.h"
 
 namespace ostrelle::tool {
@@ -43,6 +44,63 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 
 bool InWeaponsSection(const DocLineSeen& line) {
     return line.inSection && line.section == "weapons";
+}
+
+// The module reads bytes: in UTF-16 every ASCII character comes with a NUL,
+// so no line reads as the player wrote it, and nothing else there is to say
+// would help before the file is saved again.
+void Encoding(const CheckInput& in, Findings& findings) {
+    if (in.reading.utf16.form == Utf16Form::None) {
+        return;
+    }
+    findings.Warn(0, "utf16",
+                  "the file is saved as " + Utf16Name(in.reading.utf16) +
+                      ": the module reads plain bytes, not UTF-16, so the weapon list reader "
+                      "finds no [Weapons] header and no weapon name in it",
+                  "save the file as UTF-8 (in Notepad: File, Save as, encoding \"UTF-8\"), "
+                  "then check it again");
+    findings.ExplainsLine(0);
+}
+
+// The module ends a line only at LF. A CR alone, as old Mac editors end
+// lines, stays inside the line, and the lines it was meant to end read as
+// one: whatever else that line seems to say follows from this.
+void CrLineEnds(const CheckInput& in, Findings& findings) {
+    for (const ListLineSeen& line : in.reading.listLines) {
+        if (line.raw.find('\r') == std::string::npos) {
+            continue;
+        }
+        std::vector<std::string_view> parts;
+        std::string_view rest = line.raw;
+        for (std::size_t cr = 0; cr != std::string_view::npos;) {
+            cr = rest.find('\r');
+            const std::string_view part = TrimListLine(rest.substr(0, cr));
+            if (!part.empty()) {
+                parts.push_back(part);
+            }
+            rest.remove_prefix(cr == std::string_view::npos ? rest.size() : cr + 1);
+        }
+        std::string message;
+        if (parts.size() > 1 && in.reading.listLines.size() == 1) {
+            message =
+                "the file's lines end in a carriage return (CR) alone, as old Mac editors end "
+                "them: the module ends a line only at a line feed (LF), so it reads the whole "
+                "file as one line";
+        } else if (parts.size() > 1) {
+            message =
+                "a carriage return (CR) without a line feed (LF) after it ends no line: "
+                "the module ends a line only at LF, so it reads " +
+                Quoted(parts[0]) + " and " + Quoted(parts[1]) +
+                (parts.size() > 2 ? " and what follows" : "") + " as one line";
+        } else {
+            message = Quoted(line.raw) +
+                      " holds a carriage return (CR) without a line feed (LF) after it: the "
+                      "module ends a line only at LF and keeps the CR as part of the line";
+        }
+        findings.Warn(line.number, "cr-line-ends", message,
+                      "save the file with Windows line ends (CR LF), as Notepad does");
+        findings.ExplainsLine(line.number);
+    }
 }
 
 // The list reader does not skip a byte order mark, so a header on the first
@@ -263,6 +321,23 @@ bool IsUsualForm(std::string_view name) {
                std::string_view::npos;
 }
 
+// The list keeps a NUL inside a name; the game reads the name only up to it.
+void NulInName(const CheckInput& in, Findings& findings) {
+    const std::vector<std::string>& written = in.reading.verdict.weaponNames;
+    for (std::size_t i = 0; i < written.size() && i < in.weapons.size(); ++i) {
+        if (written[i].find('\0') == std::string::npos) {
+            continue;
+        }
+        const std::string& read = in.weapons[i].name;
+        findings.Warn(in.weapons[i].line, "nul-in-name",
+                      "the name " + Quoted(written[i]) +
+                          " holds a NUL byte, where the game's copy of a name ends: the game "
+                          "reads " +
+                          (read.empty() ? std::string("an empty name") : DisplayName(read)),
+                      "delete the name and type it again, then save the file as UTF-8");
+    }
+}
+
 // How each name is written. A name the catalogue lacks but could mean is the
 // catalogue check's; the vaguer findings here are for the names it cannot
 // explain.
@@ -271,7 +346,7 @@ void Names(const CheckInput& in, Findings& findings) {
         const ListedWeapon& weapon = in.weapons[i];
         const WeaponLookup& lookup = in.lookups[i];
         const std::string& name = weapon.name;
-        if (name.front() == ' ' || name.front() == '\t') {
+        if (name.empty() || name.front() == ' ' || name.front() == '\t') {
             continue;
         }
         if (name.find(';') != std::string::npos) {
@@ -377,10 +452,11 @@ void Catalogue(const CheckInput& in, Findings& findings) {
                     ? "copy the weapon's name from the list that \"ostrelle weapons\" prints"
                 : names.size() == 1 ? "write " + names.front()
                                     : "write the one you meant: " + Listed(names, " or ");
-            findings
-                .Warn(weapon.line, "unknown-weapon",
-                      UnknownMessage(weapon.name, lookup.suggestions), fix)
-                .suggestions = std::move(names);
+            if (Finding* finding = findings.Warn(weapon.line, "unknown-weapon",
+                                                 UnknownMessage(weapon.name, lookup.suggestions),
+                                                 fix)) {
+                finding->suggestions = std::move(names);
+            }
             continue;
         }
         if (lookup.known == nullptr) {
@@ -477,12 +553,14 @@ const DocLineSeen* SwitchLine(const std::vector<DocLineSeen>& doc) {
     return found;
 }
 
+// Each name as the game reads it: the game gets a NUL-terminated copy.
 std::vector<ListedWeapon> Weapons(const ConfigurationReading& reading) {
     const std::vector<std::size_t> lines = reading.NameLines();
     const std::vector<std::string>& names = reading.verdict.weaponNames;
     std::vector<ListedWeapon> weapons;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        ListedWeapon weapon{names[i], i < lines.size() ? lines[i] : 0, {}, {}};
+        ListedWeapon weapon{names[i].substr(0, names[i].find('\0')), i < lines.size() ? lines[i] : 0,
+                            {}, {}};
         if (const CatalogueWeapon* known = FindWeapon(weapon.name)) {
             weapon.label = known->label;
             weapon.group = known->group;
@@ -502,7 +580,7 @@ std::vector<WeaponLookup> Lookups(const std::vector<ListedWeapon>& weapons) {
         if (inserted) {
             lookup.known = FindWeapon(weapon.name);
             const std::string& name = weapon.name;
-            lookup.unknown = lookup.known == nullptr && name.front() != ' ' &&
+            lookup.unknown = lookup.known == nullptr && !name.empty() && name.front() != ' ' &&
                              name.front() != '\t' && name.find(';') == std::string::npos;
             if (lookup.unknown) {
                 lookup.suggestions = SuggestWeapons(name);
@@ -514,6 +592,8 @@ std::vector<WeaponLookup> Lookups(const std::vector<ListedWeapon>& weapons) {
 }
 
 constexpr NamedCheck kChecks[] = {
+    {"encoding", Encoding},
+    {"cr-line-ends", CrLineEnds},
     {"byte-order-mark", ByteOrderMark},
     {"end-of-file-mark", EndOfFileMark},
     {"headers", Headers},
@@ -521,6 +601,7 @@ constexpr NamedCheck kChecks[] = {
     {"list-without-equals", ListWithoutEquals},
     {"ended-early", EndedEarly},
     {"blank-after-equals", BlankAfterEquals},
+    {"nul-in-name", NulInName},
     {"names", Names},
     {"catalogue", Catalogue},
     {"duplicates", Duplicates},
@@ -538,14 +619,27 @@ CheckInput::CheckInput(const ConfigurationReading& read)
       enabled(read.verdict.enabled),
       switchLine(SwitchLine(read.docLines)) {}
 
-Finding& Findings::Warn(std::size_t line, const char* code, std::string message, std::string fix) {
-    return findings_.emplace_back(
-        Finding{line, Severity::Warning, code, std::move(message), std::move(fix), {}});
+Finding* Findings::Warn(std::size_t line, const char* code, std::string message, std::string fix) {
+    return Add({line, Severity::Warning, code, std::move(message), std::move(fix), {}});
 }
 
-Finding& Findings::Note(std::size_t line, const char* code, std::string message, std::string fix) {
-    return findings_.emplace_back(
-        Finding{line, Severity::Note, code, std::move(message), std::move(fix), {}});
+Finding* Findings::Note(std::size_t line, const char* code, std::string message, std::string fix) {
+    return Add({line, Severity::Note, code, std::move(message), std::move(fix), {}});
+}
+
+Finding* Findings::Add(Finding finding) {
+    if (Explained(finding.line)) {
+        return nullptr;
+    }
+    return &findings_.emplace_back(std::move(finding));
+}
+
+void Findings::ExplainsLine(std::size_t line) {
+    explained_.insert(line);
+}
+
+bool Findings::Explained(std::size_t line) const {
+    return explained_.contains(0) || explained_.contains(line);
 }
 
 bool Findings::AnyWarning() const {

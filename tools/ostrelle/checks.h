@@ -2,6 +2,7 @@
 // the readers saw, each adding the findings of one kind of slip.
 #pragma once
 
+#include <set>
 #include <span>
 #include <vector>
 
@@ -34,14 +35,22 @@ struct CheckInput {
 
 class Findings {
   public:
-    Finding& Warn(std::size_t line, const char* code, std::string message, std::string fix);
-    Finding& Note(std::size_t line, const char* code, std::string message, std::string fix);
+    // The finding, or nullptr when what was found before explains its line.
+    Finding* Warn(std::size_t line, const char* code, std::string message, std::string fix);
+    Finding* Note(std::size_t line, const char* code, std::string message, std::string fix);
+    // What is found later about that line (0: about the file, which covers
+    // every line) is left out: what was found explains it.
+    void ExplainsLine(std::size_t line);
     bool AnyWarning() const;
     // By line; those of one line in the order they were found.
     std::vector<Finding> TakeSorted();
 
   private:
+    Finding* Add(Finding finding);
+    bool Explained(std::size_t line) const;
+
     std::vector<Finding> findings_;
+    std::set<std::size_t> explained_;
 };
 
 struct NamedCheck {

@@ -6,8 +6,9 @@
 #include "check.h"
 #include "console.h"
 #include "doctor.h"
-#include "scenario.h"
+#include "fix_file.h"
 #include "read_file.h"
+#include "scenario.h"
 #include "simulation.h"
 #include "weapons_list.h"
 
@@ -18,11 +19,12 @@ namespace fs = std::filesystem;
 
 constexpr int kUsageError = 2;
 constexpr int kReadError = 2;
+constexpr int kUnexpectedError = 2;
 constexpr char kDefaultIni[] = "Ostrelle.ini";
 
 constexpr char kUsage[] =
     "usage: ostrelle doctor [--json] [GAME_FOLDER]\n"
-    "       ostrelle check [--json] [FILE]\n"
+    "       ostrelle check [--json] [--fix] [FILE]\n"
     "       ostrelle weapons [--json] [GROUP]\n"
     "       ostrelle sim SCENARIO [--ini FILE]\n"
     "\n"
@@ -36,6 +38,9 @@ constexpr char kUsage[] =
     "         enabled or not, the weapon list, and the slips that change what the file\n"
     "         says, names the game does not know among them. Exit status 0: nothing to\n"
     "         warn about; 1: warnings; 2: unreadable.\n"
+    "         --fix rewrites FILE where a slip has one clear fix, keeps the original\n"
+    "         as FILE.bak (or FILE.bak1, ...), then checks it again; 2 also when\n"
+    "         the file could not be written, and it stays as it was.\n"
     "weapons  lists the game's weapon names by group (all groups, or GROUP alone),\n"
     "         with the label players see and whether the module helps with each.\n"
     "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
@@ -47,19 +52,24 @@ int Usage(std::ostream& err, const std::string& problem) {
     return kUsageError;
 }
 
-// The arguments of a command that takes --json and at most one operand.
-struct JsonAndOperand {
+// The arguments of a command that takes --json, maybe --fix, and at most one
+// operand.
+struct CommandArguments {
     bool json = false;
+    bool fix = false;
     std::optional<std::string> operand;
 };
 
 // What is wrong with the arguments after args[0], or nothing when they are
-// --json and at most one operand, named `what` in the message.
-std::optional<std::string> ParseJsonAndOperand(const std::vector<std::string>& args,
-                                               const char* what, JsonAndOperand& parsed) {
+// --json, --fix where allowed, and at most one operand, named `what` in the
+// message.
+std::optional<std::string> ParseArguments(const std::vector<std::string>& args, const char* what,
+                                          bool fixAllowed, CommandArguments& parsed) {
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (args[i] == "--json") {
             parsed.json = true;
+        } else if (args[i] == "--fix" && fixAllowed) {
+            parsed.fix = true;
         } else if (args[i].starts_with("--")) {
             return args[0] + " has no option " + args[i];
         } else if (parsed.operand) {
@@ -71,14 +81,30 @@ std::optional<std::string> ParseJsonAndOperand(const std::vector<std::string>& a
     return std::nullopt;
 }
 
+int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
+    const FixRun run = FixConfiguration(file);
+    if (!run.error.empty()) {
+        err << "ostrelle: " << run.error << '\n';
+    }
+    if (json) {
+        out << FormatFixJson(file, run);
+    } else if (run.error.empty()) {
+        out << FormatFixSummary(run) << FormatReport(run.report);
+    }
+    return run.ExitStatus();
+}
+
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    JsonAndOperand parsed;
-    if (const auto problem = ParseJsonAndOperand(args, "file", parsed)) {
+    CommandArguments parsed;
+    if (const auto problem = ParseArguments(args, "file", true, parsed)) {
         return Usage(err, *problem);
     }
     const bool json = parsed.json;
     const std::string file = parsed.operand.value_or(kDefaultIni);
     try {
+        if (parsed.fix) {
+            return Fix(file, json, out, err);
+        }
         const CheckReport report = CheckConfiguration(file);
         out << (json ? FormatReportJson(report) : FormatReport(report));
         return report.ExitStatus();
@@ -92,8 +118,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 }
 
 int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    JsonAndOperand parsed;
-    if (const auto problem = ParseJsonAndOperand(args, "folder", parsed)) {
+    CommandArguments parsed;
+    if (const auto problem = ParseArguments(args, "folder", false, parsed)) {
         return Usage(err, *problem);
     }
     const bool json = parsed.json;
@@ -107,8 +133,8 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    JsonAndOperand parsed;
-    if (const auto problem = ParseJsonAndOperand(args, "group", parsed)) {
+    CommandArguments parsed;
+    if (const auto problem = ParseArguments(args, "group", false, parsed)) {
         return Usage(err, *problem);
     }
     std::string group;
@@ -172,9 +198,7 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
 }
 
-}  // namespace
-
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     if (args.empty()) {
         return Usage(err, "no command");
     }
@@ -200,6 +224,20 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
     return Usage(err, "unknown command " + command);
+}
+
+}  // namespace
+
+// Whatever goes wrong ends in a message and status 2, never in an abort.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        return Run(args, out, err);
+    } catch (const std::exception& error) {
+        err << "ostrelle: " << error.what() << '\n';
+    } catch (...) {
+        err << "ostrelle: an unexpected error\n";
+    }
+    return kUnexpectedError;
 }
 
 }  // namespace ostrelle::tool

@@ -88,9 +88,9 @@ std::string FormatReport(const CheckReport& report) {
     return out.str();
 }
 
-std::string FormatReportJson(const CheckReport& report) {
+std::string FormatReportJson(const CheckReport& report, const std::string& fields) {
     std::ostringstream out;
-    out << "{\n  \"file\": " << JsonString(report.file) << ",\n";
+    out << "{\n  \"file\": " << JsonString(report.file) << ",\n" << fields;
     out << "  \"enabled\": " << (report.enabled ? "true" : "false") << ",\n";
     out << "  \"switch\": ";
     if (report.switchLine == 0) {

@@ -1,27 +1,9 @@
 #include "start.h"
 
-#include <exception>
-
 #include "cli.h"
 #include "console.h"
 
 namespace ostrelle::tool {
-namespace {
-
-constexpr int kFailed = 2;
-
-int RunGuarded(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    try {
-        return RunCli(args, out, err);
-    } catch (const std::exception& error) {
-        err << "ostrelle: " << error.what() << '\n';
-    } catch (...) {
-        err << "ostrelle: an unexpected failure\n";
-    }
-    return kFailed;
-}
-
-}  // namespace
 
 StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses) {
     return !hasArguments && consoleProcesses == 1 ? StartAction::DoctorThenWait
@@ -31,12 +13,12 @@ StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses) {
 int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses,
                std::ostream& out, std::ostream& err, std::istream& in) {
     if (ChooseStart(!args.empty(), consoleProcesses) == StartAction::RunCommand) {
-        return RunGuarded(args, out, err);
+        return RunCli(args, out, err);
     }
     PrepareOwnConsole();
     out << "ostrelle checks the folder it sits in. From a command prompt, ostrelle --help\n"
            "shows what else it can do.\n\n";
-    const int status = RunGuarded({"doctor"}, out, err);
+    const int status = RunCli({"doctor"}, out, err);
     out << "\nPress Enter to close this window." << std::flush;
     // End of input ends the wait as well, so that nothing hangs without a
     // keyboard behind the console.

@@ -18,6 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
 using ostrelle::tool::CheckConfiguration;
 using ostrelle::tool::CheckReport;
 using ostrelle::tool::Finding;
@@ -66,9 +67,23 @@ struct Slip {
 
 struct Pitfall {
     const char* name;
-    const char* content;
+    std::string content;
     std::vector<Slip> expected;
 };
+
+// The text as Notepad saves it when told "Unicode": two bytes to a character.
+std::string Utf16(std::string_view ascii, bool littleEndian, bool byteOrderMark) {
+    std::string bytes;
+    if (byteOrderMark) {
+        bytes = littleEndian ? "\xFF\xFE" : "\xFE\xFF";
+    }
+    for (const char c : ascii) {
+        bytes += littleEndian ? std::string{c, '\0'} : std::string{'\0', c};
+    }
+    return bytes;
+}
+
+constexpr char kPlainFile[] = "[General]\r\nENABLED=0\r\n[Weapons]\r\nList=\r\nWEAPON_A\r\n";
 
 void PrintTo(const Pitfall& pitfall, std::ostream* out) {
     *out << pitfall.name;
@@ -208,6 +223,45 @@ INSTANTIATE_TEST_SUITE_P(
                 "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE ; rifle\n",
                 {{"remark-in-name", 3, "\"WEAPON_REPEATER_CARBINE ; rifle\"",
                   "put the remark on a line of its own"}}},
+        // Only the encoding is named: what else the readers make of UTF-16
+        // follows from it.
+        Pitfall{
+            "Utf16LittleEndianWithMark",
+            Utf16(kPlainFile, true, true),
+            {{"utf16", 0, "saved as UTF-16 LE (Notepad's \"Unicode\")", "save the file as UTF-8"}}},
+        Pitfall{"Utf16LittleEndianWithoutMark",
+                Utf16(kPlainFile, true, false),
+                {{"utf16", 0, "UTF-16 LE (Notepad's \"Unicode\"), without a byte order mark",
+                  "save the file as UTF-8"}}},
+        Pitfall{"Utf16BigEndianWithMark",
+                Utf16(kPlainFile, false, true),
+                {{"utf16", 0,
+                  "UTF-16 BE (Notepad's \"Unicode big endian\"):", "save the file as UTF-8"}}},
+        Pitfall{"Utf16BigEndianWithoutMark",
+                Utf16(kPlainFile, false, false),
+                {{"utf16", 0, "UTF-16 BE", "save the file as UTF-8"}}},
+        // Not a remark after the header: the module sees one line.
+        Pitfall{
+            "CrOnlyLineEnds",
+            "[Weapons]\rList=\rWEAPON_A\r",
+            {{"cr-line-ends", 1, "reads the whole file as one line", "Windows line ends (CR LF)"}}},
+        Pitfall{"LoneCrJoinsTwoLines",
+                "[General]\nENABLED=1\n[Weapons]\rList=\nWEAPON_A\n",
+                {{"cr-line-ends", 3, "reads \"[Weapons]\" and \"List=\" as one line",
+                  "Windows line ends (CR LF)"}}},
+        Pitfall{"LoneCrAfterAName",
+                "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\r\r\nWEAPON_REVOLVER_LEMAT\r\n",
+                {{"cr-line-ends", 3, "\"WEAPON_RIFLE_VARMINT\\r\" holds a carriage return (CR)",
+                  "Windows line ends (CR LF)"}}},
+        Pitfall{"NulInsideAName",
+                "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\0XYZ\n"s,
+                {{"nul-in-name", 3,
+                  "\"WEAPON_RIFLE_VARMINT\\x00XYZ\" holds a NUL byte, where the game's copy of "
+                  "a name ends: the game reads WEAPON_RIFLE_VARMINT",
+                  "type it again"}}},
+        Pitfall{"NulAtTheStartOfAName",
+                "[Weapons]\nList=\n\0WEAPON_RIFLE_VARMINT\n"s,
+                {{"nul-in-name", 3, "the game reads an empty name", "type it again"}}},
         Pitfall{"NoListAtAll",
                 "[General]\nENABLED=1\n",
                 {{"empty-list", 0, "the weapon list is empty", "add a [Weapons] section"}}}),
@@ -289,6 +343,16 @@ TEST_F(CheckFixture, ReportsTheModulesReadingWithLines) {
         EXPECT_EQ(report.weapons[i].group, expected[i].group);
     }
     EXPECT_EQ(Codes(report), (std::vector<Found>{{"name-case", 9}, {"unknown-weapon", 13}}));
+}
+
+// The game gets a NUL-terminated copy of each name: the list shows what it reads.
+TEST_F(CheckFixture, NameWithANulIsListedAsTheGameReadsIt) {
+    const CheckReport report =
+        Check("[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\0XYZ\nWEAPON_REVOLVER_LEMAT\n"s);
+    ASSERT_EQ(report.weapons.size(), 2u);
+    EXPECT_EQ(report.weapons[0].name, "WEAPON_RIFLE_VARMINT");
+    EXPECT_EQ(report.weapons[0].line, 3u);
+    EXPECT_EQ(report.weapons[1].name, "WEAPON_REVOLVER_LEMAT");
 }
 
 TEST_F(CheckFixture, ListEndedEarlyNamesWhatItCutOff) {

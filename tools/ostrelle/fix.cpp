@@ -1,0 +1,521 @@
+#include "fix.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "check_reading.h"
+#include "checks.h"
+#include "encoding.h"
+#include "text.h"
+
+namespace ostrelle::tool {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct TextLine {
+    std::string content;  // without its line end
+    std::string ending;   // "\r\n", "\n", or none on a last line
+    std::size_t origin = 0;
+};
+
+// A file as lines that join back into the same bytes.
+struct TextFile {
+    bool byteOrderMark = false;
+    std::vector<TextLine> lines;
+    bool finalLineEnd = false;
+    std::string usualEnding;  // for a new line with no line end of its own
+};
+
+TextFile Split(std::string_view bytes) {
+    TextFile file;
+    if (bytes.starts_with(kByteOrderMark)) {
+        file.byteOrderMark = true;
+        bytes.remove_prefix(kByteOrderMark.size());
+    }
+    while (!bytes.empty()) {
+        TextLine line;
+        line.origin = file.lines.size() + 1;
+        const std::size_t lineFeed = bytes.find('\n');
+        line.content = bytes.substr(0, lineFeed);
+        bytes.remove_prefix(lineFeed == std::string_view::npos ? bytes.size() : lineFeed + 1);
+        if (lineFeed != std::string_view::npos) {
+            line.ending = "\n";
+            if (line.content.ends_with('\r')) {
+                line.content.pop_back();
+                line.ending = "\r\n";
+            }
+        }
+        if (file.usualEnding.empty()) {
+            file.usualEnding = line.ending;
+        }
+        file.lines.push_back(std::move(line));
+    }
+    file.finalLineEnd = !file.lines.empty() && !file.lines.back().ending.empty();
+    if (file.usualEnding.empty()) {
+        file.usualEnding = "\r\n";  // the file had none; the module's players use Windows
+    }
+    return file;
+}
+
+// A line that has come to stand last loses its line end when the file had
+// none at its end; a line that no longer stands last gains one.
+std::string Join(const TextFile& file) {
+    std::string bytes(file.byteOrderMark ? kByteOrderMark : "");
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        const TextLine& line = file.lines[i];
+        bytes += line.content;
+        if (i + 1 < file.lines.size() || file.finalLineEnd) {
+            bytes += line.ending.empty() ? file.usualEnding : line.ending;
+        }
+    }
+    return bytes;
+}
+
+struct LineEdit {
+    std::size_t line = 0;        // in the round's file, from 1
+    std::vector<TextLine> with;  // what stands in its place; nothing removes it
+};
+
+struct Fix {
+    std::vector<LineEdit> edits;
+    bool dropByteOrderMark = false;
+    MadeFix made;  // its line and code are filled in by the round
+};
+
+// What one round of fixes works from: the file as it stands and what the
+// check found in it.
+struct Round {
+    const TextFile& file;
+    const ConfigurationReading& reading;
+    const CheckInput& input;
+    const std::vector<Finding>& findings;
+
+    const TextLine* Line(std::size_t number) const {
+        return number >= 1 && number <= file.lines.size() ? &file.lines[number - 1] : nullptr;
+    }
+    bool Found(std::size_t line, std::string_view code) const {
+        return std::any_of(findings.begin(), findings.end(), [&](const Finding& finding) {
+            return finding.line == line && finding.code == code;
+        });
+    }
+};
+
+bool IsListBlank(char byte) {
+    return byte == ' ' || byte == '\t';
+}
+
+std::string_view Indent(std::string_view content) {
+    std::size_t length = 0;
+    while (length < content.size() && IsListBlank(content[length])) {
+        ++length;
+    }
+    return content.substr(0, length);
+}
+
+std::string_view TrimEnd(std::string_view text) {
+    while (!text.empty() && IsListBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+// A new line in the place of from, with from's line end.
+TextLine Derived(const TextLine& from, std::string_view content) {
+    return {std::string(content), from.ending, from.origin};
+}
+
+Fix Rewrite(std::size_t number, const TextLine& line, std::string_view content,
+            std::string change) {
+    return {{{number, {Derived(line, content)}}}, false, {0, "", std::move(change)}};
+}
+
+// The remark goes above the line it followed, as a comment line of its own
+// with the line's indent; keep is what stays of the line.
+Fix MoveRemarkAbove(std::size_t number, const TextLine& line, std::string_view remark,
+                    std::string_view keep) {
+    const std::string indent(Indent(line.content));
+    return {{{number, {Derived(line, indent + std::string(remark)), Derived(line, keep)}}},
+            false,
+            {0, "",
+             "moved the remark " + Quoted(remark) + " to a line of its own above " +
+                 Printable(TrimListLine(keep))}};
+}
+
+std::optional<Fix> DropByteOrderMark(const Finding&, const Round& round) {
+    if (!round.file.byteOrderMark) {
+        return std::nullopt;
+    }
+    return Fix{{},
+               true,
+               {0, "",
+                "removed the byte order mark (UTF-8 BOM) that hid [Weapons] from the weapon "
+                "list reader"}};
+}
+
+std::optional<Fix> SpellHeader(const Finding& finding, const Round& round) {
+    const TextLine* line = round.Line(finding.line);
+    if (line == nullptr) {
+        return std::nullopt;
+    }
+    const std::string_view header = TrimListLine(line->content);
+    if (!header.starts_with('[') || !header.ends_with(']')) {
+        return std::nullopt;
+    }
+    return Rewrite(finding.line, *line, std::string(Indent(line->content)) + "[Weapons]",
+                   Printable(header) + " -> [Weapons]");
+}
+
+// Only a remark that starts with ";" is clearly one; other text after the
+// bracket stays for the player to place.
+std::optional<Fix> MoveHeaderRemark(const Finding& finding, const Round& round) {
+    const TextLine* line = round.Line(finding.line);
+    if (line == nullptr) {
+        return std::nullopt;
+    }
+    const std::string_view text = TrimListLine(line->content);
+    const std::size_t semicolon = text.find(';');
+    if (!text.starts_with('[') || semicolon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::string_view header = TrimEnd(text.substr(0, semicolon));
+    if (!header.ends_with(']')) {
+        return std::nullopt;
+    }
+    const std::size_t end = Indent(line->content).size() + header.size();
+    return MoveRemarkAbove(finding.line, *line, text.substr(semicolon),
+                           std::string_view(line->content).substr(0, end));
+}
+
+std::optional<Fix> SpellKey(const Finding& finding, const Round& round) {
+    const TextLine* line = round.Line(finding.line);
+    const std::size_t equals = line == nullptr ? std::string::npos : line->content.find('=');
+    if (equals == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string_view content = line->content;
+    return Rewrite(finding.line, *line,
+                   std::string(Indent(content)) + "List=" + std::string(content.substr(equals + 1)),
+                   Printable(TrimListLine(content.substr(0, equals + 1))) + " -> List=");
+}
+
+// The key alone, perhaps with a colon: anything more after it is not clearly
+// the first name.
+std::optional<Fix> AddEquals(const Finding& finding, const Round& round) {
+    const TextLine* line = round.Line(finding.line);
+    if (line == nullptr) {
+        return std::nullopt;
+    }
+    const std::string_view text = TrimListLine(line->content);
+    std::string_view word = text;
+    if (word.ends_with(':')) {
+        word = TrimEnd(word.substr(0, word.size() - 1));
+    }
+    if (Upper(word) != "LIST") {
+        return std::nullopt;
+    }
+    return Rewrite(finding.line, *line,
+                   std::string(Indent(line->content)) + "List=", Printable(text) + " -> List=");
+}
+
+std::optional<Fix> RemoveBlankAfterEquals(const Finding& finding, const Round& round) {
+    const TextLine* line = round.Line(finding.line);
+    const std::size_t equals = line == nullptr ? std::string::npos : line->content.find('=');
+    if (equals == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string_view content = line->content;
+    const std::string_view name = TrimListLine(content.substr(equals + 1));
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return Fix{
+        {{finding.line,
+          {Derived(*line, content.substr(0, equals + 1)),
+           Derived(*line, std::string(Indent(content)) + std::string(name))}}},
+        false,
+        {0, "",
+         "removed the blank after List= and put " + DisplayName(name) + " on a line of its own"}};
+}
+
+// The name is the value of a List= line, or a whole line of the list.
+std::optional<Fix> MoveNameRemark(const Finding& finding, const Round& round) {
+    const TextLine* line = round.Line(finding.line);
+    const ListLineSeen* seen = round.reading.ListLine(finding.line);
+    if (line == nullptr || seen == nullptr) {
+        return std::nullopt;
+    }
+    const std::string_view content = line->content;
+    std::size_t start = Indent(content).size();
+    if (seen->lineClass == ListLineClass::KeyAssignment) {
+        start = content.find('=') + 1;
+    } else if (seen->lineClass != ListLineClass::Text) {
+        return std::nullopt;
+    }
+    const std::string_view name = TrimEnd(content.substr(start));
+    const std::size_t semicolon = name.find(';');
+    if (semicolon == std::string_view::npos) {
+        return std::nullopt;
+    }
+    return MoveRemarkAbove(finding.line, *line, name.substr(semicolon),
+                           TrimEnd(content.substr(0, start + semicolon)));
+}
+
+// Only a remark after a value the check reads as meant to be 0: what stands
+// before the ";" is the value.
+std::optional<Fix> MoveSwitchRemark(const Finding& finding, const Round& round) {
+    const TextLine* line = round.Line(finding.line);
+    const std::size_t equals = line == nullptr ? std::string::npos : line->content.find('=');
+    if (equals == std::string::npos) {
+        return std::nullopt;
+    }
+    const std::string_view content = line->content;
+    const std::size_t semicolon = content.find(';', equals + 1);
+    if (semicolon == std::string_view::npos ||
+        TrimListLine(content.substr(equals + 1, semicolon - equals - 1)).empty()) {
+        return std::nullopt;
+    }
+    return MoveRemarkAbove(finding.line, *line, TrimEnd(content.substr(semicolon)),
+                           TrimEnd(content.substr(0, semicolon)));
+}
+
+// Only when the move is the one reading: [General] has no switch of its own,
+// this is the only stray one, and it does not stand inside the list cutting
+// names off, where the player may have meant the names after it or not.
+std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
+    const TextLine* line = round.Line(finding.line);
+    const auto stray = std::count_if(round.findings.begin(), round.findings.end(),
+                                     [](const Finding& f) { return f.code == "switch-misplaced"; });
+    if (line == nullptr || round.input.switchLine != nullptr || stray != 1 ||
+        round.Found(finding.line, "list-ended-early")) {
+        return std::nullopt;
+    }
+    const DocLineSeen* general = nullptr;
+    const DocLineSeen* firstHeader = nullptr;
+    for (const DocLineSeen& doc : round.reading.docLines) {
+        if (doc.kind != LineKind::Section) {
+            continue;
+        }
+        firstHeader = firstHeader != nullptr ? firstHeader : &doc;
+        if (doc.section == "general") {
+            general = &doc;
+            break;
+        }
+    }
+    const std::string written = Quoted(TrimListLine(line->content));
+    Fix fix{{{finding.line, {}}}, false, {0, "", "moved " + written + " under [General]"}};
+    const TextLine header = Derived(*line, "[General]");
+    const TextLine* generalLine = general == nullptr ? nullptr : round.Line(general->number);
+    const TextLine* firstLine = firstHeader == nullptr ? nullptr : round.Line(firstHeader->number);
+    if (generalLine != nullptr) {
+        fix.edits.push_back({general->number, {*generalLine, *line}});
+    } else if (firstLine != nullptr) {
+        fix.edits.push_back({firstHeader->number, {header, *line, *firstLine}});
+        fix.made.change = "moved " + written + " under a new [General] header above " +
+                          Printable(TrimListLine(firstLine->content));
+    } else {
+        fix.edits = {{finding.line, {header, *line}}};
+        fix.made.change = "put a new [General] header above " + written;
+    }
+    return fix;
+}
+
+std::optional<Fix> RemoveDuplicate(const Finding& finding, const Round& round) {
+    const TextLine* line = round.Line(finding.line);
+    const ListLineSeen* seen = round.reading.ListLine(finding.line);
+    const std::vector<ListedWeapon>& weapons = round.input.weapons;
+    const auto again = std::find_if(weapons.begin(), weapons.end(),
+                                    [&](const ListedWeapon& w) { return w.line == finding.line; });
+    if (line == nullptr || seen == nullptr || again == weapons.end()) {
+        return std::nullopt;
+    }
+    const auto first = std::find_if(weapons.begin(), again, [&](const ListedWeapon& w) {
+        return Upper(w.name) == Upper(again->name);
+    });
+    const TextLine* firstLine = first == again ? nullptr : round.Line(first->line);
+    if (firstLine == nullptr) {
+        return std::nullopt;
+    }
+    Fix fix{{{finding.line, {}}},
+            false,
+            {0, "",
+             "removed " + DisplayName(again->name) + ", listed before on line " +
+                 std::to_string(firstLine->origin)}};
+    if (seen->lineClass == ListLineClass::KeyAssignment) {
+        const std::string_view content = line->content;
+        fix.edits[0].with = {Derived(*line, content.substr(0, content.find('=') + 1))};
+    } else if (seen->lineClass != ListLineClass::Text) {
+        return std::nullopt;
+    }
+    return fix;
+}
+
+using Fixer = std::optional<Fix> (*)(const Finding& finding, const Round& round);
+
+struct FixerFor {
+    const char* code;
+    Fixer fix;
+};
+
+// The findings with one clear fix. Every other finding, a line holding "="
+// inside the list or a weapon name the game may not know among them, stays
+// for the player.
+constexpr FixerFor kFixers[] = {
+    {"bom-hides-header", DropByteOrderMark}, {"section-spelling", SpellHeader},
+    {"header-remark", MoveHeaderRemark},     {"key-spelling", SpellKey},
+    {"list-without-equals", AddEquals},      {"blank-after-equals", RemoveBlankAfterEquals},
+    {"remark-in-name", MoveNameRemark},      {"switch-not-zero", MoveSwitchRemark},
+    {"switch-misplaced", MoveSwitch},        {"duplicate-name", RemoveDuplicate},
+};
+
+Fixer FixerOf(std::string_view code) {
+    for (const FixerFor& fixer : kFixers) {
+        if (code == fixer.code) {
+            return fixer.fix;
+        }
+    }
+    return nullptr;
+}
+
+// A CR that ends no line, or a Ctrl-Z, reads differently to each reader: the
+// line is not clearly any one thing.
+bool Untouchable(const TextLine& line) {
+    return line.content.find_first_of("\r\x1A") != std::string::npos;
+}
+
+TextFile Apply(const TextFile& file, const std::vector<Fix>& fixes) {
+    std::map<std::size_t, const std::vector<TextLine>*> edits;
+    TextFile next = file;
+    next.lines.clear();
+    for (const Fix& fix : fixes) {
+        next.byteOrderMark = next.byteOrderMark && !fix.dropByteOrderMark;
+        for (const LineEdit& edit : fix.edits) {
+            edits[edit.line] = &edit.with;
+        }
+    }
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        const auto edit = edits.find(i + 1);
+        if (edit == edits.end()) {
+            next.lines.push_back(file.lines[i]);
+        } else {
+            next.lines.insert(next.lines.end(), edit->second->begin(), edit->second->end());
+        }
+    }
+    return next;
+}
+
+// The names as the player meant them: without a remark after them, blanks
+// around them, or letter case, which the game's name hash ignores.
+std::set<std::string> MeantNames(const std::vector<std::string>& names) {
+    std::set<std::string> meant;
+    for (const std::string& name : names) {
+        meant.insert(Upper(TrimListLine(std::string_view(name).substr(0, name.find(';')))));
+    }
+    return meant;
+}
+
+// A header or key made right can start a list that a line holding "=" then
+// ends before names the module read further down. Such a fix is no clear
+// one: it stays for the player.
+bool LosesNames(const TextFile& file, const std::vector<Fix>& fixes,
+                const std::set<std::string>& before) {
+    const std::set<std::string> after =
+        MeantNames(ReadConfigurationBytes(Join(Apply(file, fixes))).verdict.weaponNames);
+    return !std::includes(after.begin(), after.end(), before.begin(), before.end());
+}
+
+// The fixes of one round, by line. Two fixes never touch the same line in
+// one round: the later waits for the next, which sees the first made.
+std::vector<Fix> ProposeFixes(const Round& round) {
+    std::vector<Fix> proposed;
+    std::set<std::size_t> touched;
+    for (const Finding& finding : round.findings) {
+        const Fixer fixer = FixerOf(finding.code);
+        std::optional<Fix> fix = fixer == nullptr ? std::nullopt : fixer(finding, round);
+        if (!fix || std::any_of(fix->edits.begin(), fix->edits.end(), [&](const LineEdit& edit) {
+                const TextLine* line = round.Line(edit.line);
+                return line == nullptr || Untouchable(*line) || touched.contains(edit.line);
+            })) {
+            continue;
+        }
+        for (const LineEdit& edit : fix->edits) {
+            touched.insert(edit.line);
+        }
+        const TextLine* line = round.Line(finding.line);
+        fix->made.line = line == nullptr ? finding.line : line->origin;
+        fix->made.code = finding.code;
+        proposed.push_back(std::move(*fix));
+    }
+    return proposed;
+}
+
+// All of them when together they lose no name, as nearly always; else those
+// that, taken one by one in order, lose none.
+std::vector<Fix> ChooseFixes(const Round& round) {
+    std::vector<Fix> proposed = ProposeFixes(round);
+    const std::set<std::string> before = MeantNames(round.reading.verdict.weaponNames);
+    if (!LosesNames(round.file, proposed, before)) {
+        return proposed;
+    }
+    std::vector<Fix> chosen;
+    for (Fix& fix : proposed) {
+        chosen.push_back(std::move(fix));
+        if (LosesNames(round.file, chosen, before)) {
+            chosen.pop_back();
+        }
+    }
+    return chosen;
+}
+
+}  // namespace
+
+std::optional<std::string> WhyNotFixable(std::string_view bytes) {
+    const Utf16Guess utf16 = GuessUtf16(bytes);
+    if (utf16.form != Utf16Form::None) {
+        return "it is saved as " + Utf16Name(utf16) +
+               ", which --fix does not rewrite; save it as UTF-8 first";
+    }
+    const std::size_t nul = bytes.find('\0');
+    if (nul != std::string_view::npos) {
+        const std::string_view before = bytes.substr(0, nul);
+        const auto line = std::count(before.begin(), before.end(), '\n') + 1;
+        return "it holds NUL bytes (the first on line " + std::to_string(line) +
+               "), which the module's two readers read differently, so no fix is clear";
+    }
+    return std::nullopt;
+}
+
+FixResult FixBytes(std::string_view bytes) {
+    TextFile file = Split(bytes);
+    FixResult result;
+    for (int round = 0;; ++round) {
+        result.bytes = Join(file);
+        const ConfigurationReading reading = ReadConfigurationBytes(result.bytes);
+        const CheckInput input(reading);
+        const std::vector<Finding> findings = RunChecks(input);
+        std::vector<Fix> fixes = ChooseFixes({file, reading, input, findings});
+        if (fixes.empty() || round == kFixRounds) {
+            result.settled = fixes.empty();
+            return result;
+        }
+        file = Apply(file, fixes);
+        for (Fix& fix : fixes) {
+            result.made.push_back(std::move(fix.made));
+        }
+        std::stable_sort(result.made.begin(), result.made.end(),
+                         [](const MadeFix& a, const MadeFix& b) { return a.line < b.line; });
+    }
+}
+
+}  // namespace ostrelle::tool

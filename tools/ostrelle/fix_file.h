@@ -1,0 +1,40 @@
+// `ostrelle check --fix` on a player's file, written as a careful editor
+// writes: the original bytes to a backup that never overwrites another, the
+// new text to a temporary file in the same folder, flushed, then put in the
+// original's place in one step. When there is nothing to fix, nothing is
+// written.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check.h"
+#include "fix.h"
+#include "replace_file.h"
+
+namespace ostrelle::tool {
+
+struct FixRun {
+    CheckReport report;  // of the file as it stands afterwards
+    std::vector<MadeFix> made;
+    bool settled = true;
+    std::string untouched;  // why the file was left alone, when it cannot be rewritten
+    std::string backup;     // where the original went; empty when nothing was written
+    std::string error;      // a write failed: the file stands as it was
+
+    // The check's status for the file as it stands, or 2 when a write failed.
+    int ExitStatus() const;
+};
+
+// Throws CheckError when the file cannot be read.
+FixRun FixConfiguration(const std::filesystem::path& file, FileWriter& writer = SystemFileWriter());
+
+// What was fixed and where the original went, to stand above the report.
+std::string FormatFixSummary(const FixRun& run);
+
+// The report in JSON with "fixed", "backup", "settled" and "untouched", or,
+// when a write failed, the error with "backup".
+std::string FormatFixJson(const std::string& file, const FixRun& run);
+
+}  // namespace ostrelle::tool
