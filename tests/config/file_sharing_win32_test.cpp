@@ -16,28 +16,14 @@
 #include "config/text_mode_lines.h"
 #include "platform/input_file.h"
 #include "support/captured_standard_error.h"
+#include "support/held_file_win32.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using namespace std::string_literals;
+using testing_support::HeldFile;
 using Lines = std::vector<std::string>;
-
-// A handle on the file as an editor or a game launcher might hold it.
-class HeldFile {
-  public:
-    HeldFile(const std::string& name, DWORD shareMode)
-        : handle_(CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << GetLastError();
-    }
-    ~HeldFile() { CloseHandle(handle_); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-  private:
-    HANDLE handle_;
-};
 
 constexpr char kConfiguration[] = "[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n";
 

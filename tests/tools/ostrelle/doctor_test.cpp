@@ -7,8 +7,8 @@
 #include "cli_capture.h"
 #include "game_folder.h"
 #include "start.h"
-#include "text.h"
 #include "support/temp_dir.h"
+#include "text.h"
 
 namespace {
 
@@ -160,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    0},
         FolderCase{"ConfigurationWithSlips",
-                   [](GameFolder& f) { f.Put("Ostrelle.ini", "[weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n"); },
+                   [](GameFolder& f) {
+                       f.Put("Ostrelle.ini", "[weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n");
+                   },
                    {F, F, F, F, F},
                    {},
                    1},

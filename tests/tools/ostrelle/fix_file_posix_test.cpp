@@ -12,25 +12,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FileNames;
+using testing_support::ReadBytes;
 using tool_testing::Cli;
 
 constexpr char kSlip[] = "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
 constexpr char kFixed[] = "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
 
 // The file a link names is rewritten, with its backup beside it; the link
 // stays a link.
@@ -46,7 +33,7 @@ TEST(FixFilePosix, RewritesTheFileALinkNames) {
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(real), kFixed);
     EXPECT_EQ(ReadBytes(real.string() + ".bak"), kSlip);
-    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"Ostrelle.ini", "game"}));
+    EXPECT_EQ(FileNames(folder.Path()), (std::set<std::string>{"Ostrelle.ini", "game"}));
 }
 
 TEST(FixFilePosix, KeepsTheFilesPermissions) {
@@ -99,7 +86,7 @@ TEST_P(FailingWrite, LeavesTheOriginalWhole) {
         names.insert(name + ".bak");
         EXPECT_EQ(ReadBytes(file.string() + ".bak"), kSlip);
     }
-    EXPECT_EQ(Names(folder.Path()), names);
+    EXPECT_EQ(FileNames(folder.Path()), names);
 }
 
 INSTANTIATE_TEST_SUITE_P(

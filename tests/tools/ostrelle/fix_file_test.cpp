@@ -15,6 +15,8 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FileNames;
+using testing_support::ReadBytes;
 using namespace std::string_literals;
 using ostrelle::tool::FileWriter;
 using ostrelle::tool::FixConfiguration;
@@ -41,21 +43,6 @@ constexpr char kSlipsFixed[] =
     "WEAPON_REPEATER_CARBINE\r\n"
     "WEAPON_RIFLE_BOLTACTION\r\n";
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
 class FixFile : public testing::Test {
   protected:
     fs::path Write(std::string_view content, const char* name = "Ostrelle.ini") {
@@ -76,7 +63,8 @@ TEST_F(FixFile, RewritesTheFileAndKeepsTheOriginalAsBak) {
     EXPECT_EQ(err_, "");
     EXPECT_EQ(Printable(ReadBytes(file)), Printable(kSlipsFixed));
     EXPECT_EQ(ReadBytes(file.string() + ".bak"), kSlips);
-    EXPECT_EQ(Names(folder_.Path()), (std::set<std::string>{"Ostrelle.ini", "Ostrelle.ini.bak"}));
+    EXPECT_EQ(FileNames(folder_.Path()),
+              (std::set<std::string>{"Ostrelle.ini", "Ostrelle.ini.bak"}));
 
     // A short account of the fixes, then the check of the fixed file.
     EXPECT_TRUE(
@@ -172,7 +160,7 @@ TEST_P(NothingWritten, LeavesTheFolderAsItWas) {
     const fs::path file = Write(GetParam().content);
     const int status = Run({"check", "--fix", file.string()});
     EXPECT_EQ(ReadBytes(file), GetParam().content);
-    EXPECT_EQ(Names(folder_.Path()), std::set<std::string>{"Ostrelle.ini"});
+    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"Ostrelle.ini"});
     EXPECT_TRUE(out_.starts_with(std::string("fixed:    ") + GetParam().says)) << out_;
     const std::string fixReport = out_.substr(out_.find("file:     "));
     EXPECT_EQ(Run({"check", file.string()}), status);
@@ -202,7 +190,7 @@ TEST_F(FixFile, UnreadableFileExitsTwoAndWritesNothing) {
     EXPECT_EQ(Run({"check", "--fix", "--json", folder_.Path().string()}), 2);
     EXPECT_NE(err_.find("it is a folder"), std::string::npos) << err_;
     EXPECT_NE(out_.find("\"exitStatus\": 2"), std::string::npos) << out_;
-    EXPECT_EQ(Names(folder_.Path()), std::set<std::string>{});
+    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{});
 }
 
 // A file marked read-only is not written, whoever runs the tool.
@@ -216,7 +204,7 @@ TEST_F(FixFile, ReadOnlyFileIsLeftAsItWas) {
     EXPECT_EQ(err_, "ostrelle: " + file.string() + " is read-only; nothing was written\n");
     EXPECT_EQ(out_, "");
     EXPECT_EQ(ReadBytes(file), kSlips);
-    EXPECT_EQ(Names(folder_.Path()), std::set<std::string>{"Ostrelle.ini"});
+    EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"Ostrelle.ini"});
 }
 
 // The JSON report of the fixed file, with what was fixed and where the
@@ -331,7 +319,7 @@ TEST_P(FailedWrite, LeavesTheOriginalWhole) {
         names.insert("Ostrelle.ini.bak");
         EXPECT_EQ(ReadBytes(backup), kSlips);
     }
-    EXPECT_EQ(Names(folder_.Path()), names);
+    EXPECT_EQ(FileNames(folder_.Path()), names);
     const std::string json = ostrelle::tool::FormatFixJson(file.string(), run);
     EXPECT_NE(json.find("\"error\": " + ostrelle::tool::JsonString(run.error)), std::string::npos);
     EXPECT_NE(json.find("\"backup\": " + (GetParam().backupKept ? ostrelle::tool::JsonString(backup)

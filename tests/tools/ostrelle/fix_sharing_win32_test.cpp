@@ -14,45 +14,19 @@
 #include <sstream>
 
 #include "cli_capture.h"
+#include "support/held_file_win32.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::FileNames;
+using testing_support::HeldFile;
+using testing_support::ReadBytes;
 using tool_testing::Cli;
 
 constexpr char kSlip[] = "[weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n";
 constexpr char kFixed[] = "[Weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n";
-
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::set<std::string> Names(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.insert(entry.path().filename().string());
-    }
-    return names;
-}
-
-class HeldFile {
-  public:
-    HeldFile(const fs::path& file, DWORD shareMode)
-        : handle_(CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, shareMode, nullptr,
-                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {
-        EXPECT_NE(handle_, INVALID_HANDLE_VALUE) << GetLastError();
-    }
-    ~HeldFile() { CloseHandle(handle_); }
-    HeldFile(const HeldFile&) = delete;
-    HeldFile& operator=(const HeldFile&) = delete;
-
-  private:
-    HANDLE handle_;
-};
 
 struct Holder {
     const char* name;
@@ -77,7 +51,8 @@ TEST_P(FixWhileHeld, ReplacesOrLeavesTheOriginalWhole) {
         status = Cli({"check", "--fix", file.string()}, out, err);
     }
     EXPECT_EQ(ReadBytes(file.string() + ".bak"), kSlip);
-    EXPECT_EQ(Names(folder.Path()), (std::set<std::string>{"Ostrelle.ini", "Ostrelle.ini.bak"}));
+    EXPECT_EQ(FileNames(folder.Path()),
+              (std::set<std::string>{"Ostrelle.ini", "Ostrelle.ini.bak"}));
     if (status == 0) {
         std::cout << "[          ] the replace succeeded\n";
         EXPECT_TRUE(GetParam().mayReplace) << "replaced a file held without delete sharing";

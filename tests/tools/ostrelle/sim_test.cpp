@@ -16,16 +16,10 @@ namespace fs = std::filesystem;
 using ostrelle::tool::FrameRecord;
 using ostrelle::tool::ParseScenario;
 using ostrelle::tool::RunScenario;
+using testing_support::ReadBytes;
 using tool_testing::Cli;
 
 const fs::path kSource = OSTRELLE_SOURCE_DIR;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The bundled scenario against the bundled sample file gives the reviewed
 // trace, line for line.
@@ -37,7 +31,7 @@ TEST(SimCommand, BundledScenarioGivesTheReviewedTrace) {
                            out, err);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(err, "");
-    EXPECT_EQ(out, ReadFile(kSource / "tests/tools/ostrelle/expected/cocking.trace"));
+    EXPECT_EQ(out, ReadBytes(kSource / "tests/tools/ostrelle/expected/cocking.trace"));
 }
 
 TEST(SimCommand, MalformedScenarioNamesLineAndColumn) {
@@ -83,7 +77,7 @@ TEST(SimCommand, EditsReachTheModuleButNeverTheUsersFile) {
                                                   "frame\n"
                                                   "release end\n"
                                                   "frame\n"),
-                                    ReadFile(ini));
+                                    ReadBytes(ini));
     ASSERT_EQ(result.frames.size(), 4u);
     const FrameRecord& start = result.frames[0];
     EXPECT_TRUE(start.startLoad);
@@ -102,7 +96,7 @@ TEST(SimCommand, EditsReachTheModuleButNeverTheUsersFile) {
 
     EXPECT_FALSE(result.frames[3].reload);
     EXPECT_EQ(result.frames[3].messages, "");
-    EXPECT_EQ(ReadFile(ini), original);
+    EXPECT_EQ(ReadBytes(ini), original);
 }
 
 // A press and a release of the same key stamped one tick apart leave the

@@ -10,6 +10,7 @@
 #include "check.h"
 #include "cli_capture.h"
 #include "sim/joaat.h"
+#include "support/temp_dir.h"
 #include "text.h"
 #include "weapon_catalogue.h"
 
@@ -24,6 +25,7 @@ using ostrelle::tool::FindWeapon;
 using ostrelle::tool::HashSource;
 using ostrelle::tool::WeaponAction;
 using ostrelle::tool::WeaponCatalogue;
+using testing_support::ReadBytes;
 using tool_testing::Cli;
 
 std::vector<const CatalogueWeapon*> Weapons(WeaponAction action) {
@@ -41,13 +43,6 @@ std::string Lower(std::string_view text) {
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
     return lower;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 CheckReport CheckList(const std::vector<std::string>& names) {
@@ -358,7 +353,7 @@ TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
 // The player's guide has a table of the weapons the sample lists: the name
 // and the label of each, on one line.
 TEST(PlayersGuide, TablesTheByHandWeaponsWithTheirLabels) {
-    const std::string guide = ReadFile(fs::path(OSTRELLE_SOURCE_DIR) / "docs/PLAYERS.md");
+    const std::string guide = ReadBytes(fs::path(OSTRELLE_SOURCE_DIR) / "docs/PLAYERS.md");
     std::istringstream lines(guide);
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);) {
