@@ -425,13 +425,19 @@ std::set<std::string> MeantNames(const std::vector<std::string>& names) {
     return meant;
 }
 
-// A header or key made right can start a list that a line holding "=" then
-// ends before names the module read further down. Such a fix is no clear
-// one: it stays for the player.
-bool LosesNames(const TextFile& file, const std::vector<Fix>& fixes,
-                const std::set<std::string>& before) {
+// A fix is no clear one, and stays for the player, when the file it makes
+// loses a name the module read (a header or key made right can start a list
+// that a line holding "=" then ends before names further down) or can no
+// longer be fixed (a first line moved away can leave bytes at the start that
+// read as a UTF-16 byte order mark).
+bool Spoils(const TextFile& file, const std::vector<Fix>& fixes,
+            const std::set<std::string>& before) {
+    const std::string bytes = Join(Apply(file, fixes));
+    if (WhyNotFixable(bytes)) {
+        return true;
+    }
     const std::set<std::string> after =
-        MeantNames(ReadConfigurationBytes(Join(Apply(file, fixes))).verdict.weaponNames);
+        MeantNames(ReadConfigurationBytes(bytes).verdict.weaponNames);
     return !std::includes(after.begin(), after.end(), before.begin(), before.end());
 }
 
@@ -460,18 +466,18 @@ std::vector<Fix> ProposeFixes(const Round& round) {
     return proposed;
 }
 
-// All of them when together they lose no name, as nearly always; else those
-// that, taken one by one in order, lose none.
+// All of them when together they spoil nothing, as nearly always; else those
+// that, taken one by one in order, spoil nothing.
 std::vector<Fix> ChooseFixes(const Round& round) {
     std::vector<Fix> proposed = ProposeFixes(round);
     const std::set<std::string> before = MeantNames(round.reading.verdict.weaponNames);
-    if (!LosesNames(round.file, proposed, before)) {
+    if (!Spoils(round.file, proposed, before)) {
         return proposed;
     }
     std::vector<Fix> chosen;
     for (Fix& fix : proposed) {
         chosen.push_back(std::move(fix));
-        if (LosesNames(round.file, chosen, before)) {
+        if (Spoils(round.file, chosen, before)) {
             chosen.pop_back();
         }
     }

@@ -269,6 +269,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\nMode=1\n[Weapons]\nList=\nWEAPON_"
                   "REVOLVER_LEMAT\n",
                   "section-spelling@1"},
+        // Moving the switch away would leave the bytes FF FE at the start of
+        // the file, which then reads as UTF-16 and can no longer be fixed.
+        LeftAlone{"SwitchWhoseMoveWouldLeaveAUtf16Mark",
+                  "ENABLED=0\n\xFF\xFE; x\n[General]\n[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n",
+                  "switch-misplaced@1"},
         // A CR that ends no line: which line did the player mean?
         LeftAlone{"CrOnlyLineEnds", "[weapons]\rList=\rWEAPON_RIFLE_VARMINT\r", "cr-line-ends@1"},
         LeftAlone{"LoneCrAfterAHeader", "[weapons]\r\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n",
