@@ -10,20 +10,19 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "sim/game_natives.h"
 #include "sim/host.h"
 #include "sim/joaat.h"
 #include "sim/script_runner.h"
+#include "support/keyboard_storm.h"
 #include "support/sim_test.h"
 #include "winhost/standin_host.h"
 
@@ -443,26 +442,7 @@ TEST_F(ModuleTest, KeyboardStormFromAnotherThreadWhileFramesRun) {
     ASSERT_EQ(ModuleOf(handler), module_);
 
     host.recording = false;
-    std::atomic<bool> stop{false};
-    std::atomic<long> messages{0};
-    std::thread storm([&] {
-        constexpr std::uint32_t keys[] = {kKeyEnd, kKeyNumpad7, 65, 300};
-        for (std::uint32_t i = 0; !stop.load(); ++i) {
-            const std::uint32_t key = keys[i % 4];
-            handler(key, 1, 0, 0, 0, (i / 4) % 3 == 1, (i / 4) % 3 == 2);
-            messages.fetch_add(1);
-        }
-        for (std::uint32_t key : keys) {
-            handler(key, 1, 0, 0, 0, 1, 1);
-        }
-    });
-    int frames = 0;
-    while (frames < 2000 || messages.load() < 10000) {
-        Frame();
-        ++frames;
-    }
-    stop = true;
-    storm.join();
+    testing_support::RunFramesInKeyboardStorm(handler, [&] { Frame(); });
     host.recording = true;
 
     // Each key of the chord reads as released: with the other one pressed
