@@ -510,15 +510,6 @@ std::string PartJson(const PartReport& part) {
 
 }  // namespace
 
-std::string PathText(const fs::path& path) {
-    try {
-        const std::u8string text = path.u8string();
-        return std::string(text.begin(), text.end());
-    } catch (const std::exception&) {
-        return "(a name that cannot be shown)";
-    }
-}
-
 int DoctorReport::Missing() const {
     if (!folderError.empty()) {
         return 1;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check.h"
+#include "paths.h"
 #include "pe_version.h"
 
 namespace ostrelle::tool {
@@ -70,9 +71,5 @@ DoctorReport Diagnose(const std::filesystem::path& folder, std::string_view tool
 
 std::string FormatDoctor(const DoctorReport& report);
 std::string FormatDoctorJson(const DoctorReport& report);
-
-// A path as UTF-8 text, whatever the platform's own encoding; a name that
-// cannot be converted shows as such instead of throwing.
-std::string PathText(const std::filesystem::path& path);
 
 }  // namespace ostrelle::tool

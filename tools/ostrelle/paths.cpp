@@ -1,0 +1,19 @@
+#include "paths.h"
+
+namespace ostrelle::tool {
+
+std::filesystem::path PathFromUtf8(std::string_view text) {
+    return std::filesystem::path(
+        std::u8string_view(reinterpret_cast<const char8_t*>(text.data()), text.size()));
+}
+
+std::string PathText(const std::filesystem::path& path) {
+    try {
+        const std::u8string text = path.u8string();
+        return std::string(text.begin(), text.end());
+    } catch (const std::exception&) {
+        return "(a name that cannot be shown)";
+    }
+}
+
+}  // namespace ostrelle::tool
