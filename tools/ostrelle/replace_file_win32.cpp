@@ -123,18 +123,27 @@ bool StillAsRead(HANDLE file, const FileAsRead& read) {
 }
 
 // ReplaceFileW gives the new file the old one's attributes; where it does not
-// (wine), they are set again.
+// (wine), the marks the old one had are set again.
 void KeepAttributes(const fs::path& path, DWORD was) {
-    constexpr DWORD kKept = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
-    constexpr DWORD kSettable = kKept | FILE_ATTRIBUTE_READONLY |
+    constexpr DWORD kMarks = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE;
+    constexpr DWORD kSettable = kMarks | FILE_ATTRIBUTE_READONLY |
                                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_OFFLINE |
                                 FILE_ATTRIBUTE_TEMPORARY;
     const DWORD now = GetFileAttributesW(path.c_str());
-    if (now == INVALID_FILE_ATTRIBUTES || (now & kKept) == (was & kKept)) {
-        return;
+    if (now != INVALID_FILE_ATTRIBUTES && (now & was & kMarks) != (was & kMarks)) {
+        SetFileAttributesW(path.c_str(), (now & kSettable) | (was & kMarks));
     }
-    const DWORD wanted = ((now & kSettable) & ~kKept) | (was & kKept);
-    SetFileAttributesW(path.c_str(), wanted == 0 ? FILE_ATTRIBUTE_NORMAL : wanted);
+}
+
+// Wine's ReplaceFileW takes the folder from the name.
+fs::path Absolute(const fs::path& path) {
+    std::error_code error;
+    const fs::path absolute = fs::absolute(path, error);
+    return error ? path : absolute;
+}
+
+bool Present(const fs::path& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 class Win32FileWriter final : public FileWriter {
@@ -192,10 +201,13 @@ class Win32FileWriter final : public FileWriter {
         return Created::Yes;
     }
 
+    // The compare opens the file as the replace will, for deleting, so that
+    // a program that holds it without delete sharing is found before
+    // ReplaceFileW starts (wine's leaves a stray file when it fails).
     Written Replace(const fs::path& from, const fs::path& to, const FileAsRead& read,
                     std::string& error) override {
         {
-            const Handle file(OpenExisting(to, GENERIC_READ, kShareAll));
+            const Handle file(OpenExisting(to, GENERIC_READ | DELETE, kShareAll));
             if (!file.IsOpen()) {
                 error = InUseText(GetLastError());
                 return Written::Failed;
@@ -204,18 +216,25 @@ class Win32FileWriter final : public FileWriter {
                 return Written::Changed;
             }
         }
-        if (!ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+        const fs::path fresh = Absolute(from);
+        const fs::path old = Absolute(to);
+        if (!ReplaceFileW(old.c_str(), fresh.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                           nullptr, nullptr)) {
             const DWORD code = GetLastError();
-            // The old file has left its name, the new one has yet to take it.
-            const bool finished = code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
-                                  MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+            // The old file has left its name and the new one has yet to take
+            // it: it does now, or the old bytes go back.
+            const bool finished =
+                !Present(old) && MoveFileExW(fresh.c_str(), old.c_str(), MOVEFILE_WRITE_THROUGH);
             if (!finished) {
+                if (!Present(old)) {
+                    std::string ignored;
+                    CreateNew(old, read.bytes, read.state, ignored);
+                }
                 error = InUseText(code);
                 return Written::Failed;
             }
         }
-        KeepAttributes(to, read.state.mode);
+        KeepAttributes(old, read.state.mode);
         return Written::Yes;
     }
 
