@@ -69,8 +69,8 @@ class FileWriter {
                               const FileState& like, std::string& error) = 0;
 
     // When `to` still holds what was read, puts `from` in its place in one
-    // step, keeping to's attributes, and to the disk before it returns. On
-    // failure both stay as they were.
+    // step, and to the disk before it returns; on Windows, to's attributes
+    // stay. On failure both stay as they were.
     virtual Written Replace(const std::filesystem::path& from, const std::filesystem::path& to,
                             const FileAsRead& read, std::string& error) = 0;
 

@@ -178,6 +178,8 @@ class Win32FileWriter final : public FileWriter {
     // ReplaceFileW keeps the old file's owner and access lists.
     bool MayGiveOwner(const FileState&) override { return true; }
 
+    // A new file takes the folder's access lists; ReplaceFileW gives the
+    // fixed one the old file's.
     Created CreateNew(const fs::path& path, std::string_view bytes, const FileState&,
                       std::string& error) override {
         const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
