@@ -88,7 +88,7 @@ int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err
     }
     if (json) {
         out << FormatFixJson(file, run);
-    } else if (run.error.empty()) {
+    } else if (run.HasReport()) {
         out << FormatFixSummary(run) << FormatReport(run.report);
     }
     return run.ExitStatus();

@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 
+#include "paths.h"
 #include "text.h"
 
 namespace ostrelle::tool {
@@ -11,6 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kNamesTried = 1000;
+constexpr int kReadsTried = 3;
 constexpr int kWriteError = 2;
 
 // Replacing a symbolic link would leave the file it names as it was.
@@ -38,11 +40,11 @@ fs::path Numbered(const fs::path& file, const char* suffix, int number) {
 // already there is never overwritten.
 std::optional<fs::path> CreateUnderFreeName(FileWriter& writer, const fs::path& file,
                                             const char* suffix, std::string_view bytes,
-                                            std::string& error) {
+                                            const FileState& like, std::string& error) {
     for (int number = 0; number < kNamesTried; ++number) {
         const fs::path name = Numbered(file, suffix, number);
         std::string why;
-        switch (writer.CreateNew(name, bytes, why)) {
+        switch (writer.CreateNew(name, bytes, like, why)) {
             case FileWriter::Created::Yes:
                 return name;
             case FileWriter::Created::Failed:
@@ -55,6 +57,29 @@ std::optional<fs::path> CreateUnderFreeName(FileWriter& writer, const fs::path& 
     error = "cannot write " + Numbered(file, suffix, 0).string() + ": it and " +
             std::to_string(kNamesTried - 1) + " numbered names after it are taken";
     return std::nullopt;
+}
+
+// The bytes with the file's state around the read; when the state differs
+// after the read from before it, another program wrote meanwhile, and the
+// file is read again. The compare before the write catches what is left.
+FileAsRead ReadWithState(FileWriter& writer, const fs::path& file, const fs::path& target) {
+    FileAsRead read;
+    for (int attempt = 0; attempt < kReadsTried; ++attempt) {
+        const std::optional<FileState> before = writer.State(target);
+        read.bytes = ReadConfigurationFile(file);
+        const std::optional<FileState> after = writer.State(target);
+        read.state = after.value_or(FileState{});
+        if (before && after && before->SameStamp(*after)) {
+            break;
+        }
+    }
+    return read;
+}
+
+std::string ChangedMeanwhile(const fs::path& file) {
+    return PathText(file) +
+           " changed while it was being fixed (another program wrote it); it keeps that change "
+           "and nothing was written: run the fix again";
 }
 
 std::string JsonFixes(const std::vector<MadeFix>& made) {
@@ -79,8 +104,14 @@ int FixRun::ExitStatus() const {
     return error.empty() ? report.ExitStatus() : kWriteError;
 }
 
+bool FixRun::HasReport() const {
+    return error.empty() || refused;
+}
+
 FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
-    const std::string bytes = ReadConfigurationFile(file);
+    const fs::path target = FileBehindLinks(file);
+    const FileAsRead read = ReadWithState(writer, file, target);
+    const std::string& bytes = read.bytes;
     FixRun run;
     run.report = CheckBytes(file.string(), bytes);
     if (std::optional<std::string> why = WhyNotFixable(bytes)) {
@@ -93,31 +124,64 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
     if (run.made.empty()) {
         return run;
     }
-    const fs::path target = FileBehindLinks(file);
-    if (writer.IsReadOnly(target)) {
-        run.error = file.string() + " is read-only; nothing was written";
+    if (std::optional<Refusal> refusal = writer.WhyNotWritable(target, PathText(file))) {
+        run.made.clear();
+        run.settled = true;
+        run.refused = true;
+        run.error = refusal->why + "; nothing was written; " + refusal->how;
+        run.untouched = std::move(refusal->why);
         return run;
     }
+    // A new file in its place would leave the other names with the old text,
+    // or take the owner of whoever runs the fix.
+    run.names = read.state.links;
+    run.inPlace = read.state.links > 1 || !writer.MayGiveOwner(read.state);
     std::string error;
     const std::optional<fs::path> backup =
-        CreateUnderFreeName(writer, target, ".bak", bytes, error);
+        CreateUnderFreeName(writer, target, ".bak", bytes, read.state, error);
     if (!backup) {
         run.error = error + "; nothing was written, and " + file.string() + " is as it was";
         return run;
     }
     run.backup = backup->string();
+    if (run.inPlace) {
+        switch (writer.WriteInPlace(target, read, fixed.bytes, error)) {
+            case FileWriter::Written::Yes:
+                break;
+            case FileWriter::Written::Changed:
+                writer.Remove(*backup);
+                run.backup.clear();
+                run.error = ChangedMeanwhile(file);
+                return run;
+            case FileWriter::Written::Failed:
+                run.error = "cannot write " + PathText(file) + " in place: " + error +
+                            "; its backup " + run.backup + " holds the original";
+                return run;
+        }
+        run.report = CheckConfiguration(file);
+        return run;
+    }
     const std::optional<fs::path> fresh =
-        CreateUnderFreeName(writer, target, ".fixing", fixed.bytes, error);
+        CreateUnderFreeName(writer, target, ".fixing", fixed.bytes, read.state, error);
     if (!fresh) {
         run.error =
             error + "; " + file.string() + " is as it was, and so is its backup " + run.backup;
         return run;
     }
-    if (!writer.Replace(*fresh, target, error)) {
-        writer.Remove(*fresh);
-        run.error = "cannot replace " + file.string() + ": " + error +
-                    "; it is as it was, and so is its backup " + run.backup;
-        return run;
+    switch (writer.Replace(*fresh, target, read, error)) {
+        case FileWriter::Written::Yes:
+            break;
+        case FileWriter::Written::Changed:
+            writer.Remove(*fresh);
+            writer.Remove(*backup);
+            run.backup.clear();
+            run.error = ChangedMeanwhile(file);
+            return run;
+        case FileWriter::Written::Failed:
+            writer.Remove(*fresh);
+            run.error = "cannot replace " + file.string() + ": " + error +
+                        "; it is as it was, and so is its backup " + run.backup;
+            return run;
     }
     run.report = CheckConfiguration(file);
     return run;
@@ -144,19 +208,31 @@ std::string FormatFixSummary(const FixRun& run) {
         out << "  (stopped after " << kFixRounds
             << " rounds of fixes with more still to make; the report below shows what is left)\n";
     }
+    if (run.inPlace && run.names > 1) {
+        out << "written:  in place, as " << Printable(run.report.file) << " has " << run.names
+            << " names (hard links), and all of them show the fix\n";
+    } else if (run.inPlace) {
+        out << "written:  in place, as a new file could not be given the owner and group of "
+            << Printable(run.report.file) << '\n';
+    }
     out << "backup:   " << Printable(run.backup) << ", the original as it was\n\n";
     return out.str();
 }
 
 std::string FormatFixJson(const std::string& file, const FixRun& run) {
-    if (!run.error.empty()) {
+    if (!run.HasReport()) {
         return "{\n  \"file\": " + JsonString(file) + ",\n  \"error\": " + JsonString(run.error) +
                ",\n  \"backup\": " + JsonOrNull(run.backup) + ",\n  \"exitStatus\": 2\n}\n";
     }
     const std::string fields = "  \"fixed\": " + JsonFixes(run.made) +
                                ",\n  \"backup\": " + JsonOrNull(run.backup) +
                                ",\n  \"settled\": " + (run.settled ? "true" : "false") +
-                               ",\n  \"untouched\": " + JsonOrNull(run.untouched) + ",\n";
+                               ",\n  \"untouched\": " + JsonOrNull(run.untouched) +
+                               ",\n  \"inPlace\": " + (run.inPlace ? "true" : "false") + ",\n";
+    if (run.refused) {
+        return FormatReportJson(
+            run.report, fields + "  \"error\": " + JsonString(run.error) + ",\n", run.ExitStatus());
+    }
     return FormatReportJson(run.report, fields);
 }
 

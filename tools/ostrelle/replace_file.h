@@ -4,31 +4,83 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace ostrelle::tool {
 
+// What a file is at one moment. The meaning of owner, group and mode is the
+// platform's: user, group and permission bits on POSIX; mode holds the
+// attributes on Windows.
+struct FileState {
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // in the platform's own ticks
+    std::uint64_t volume = 0;   // with index, which file this is
+    std::uint64_t index = 0;
+    std::uint64_t links = 1;  // the names it has (hard links)
+    std::uint32_t owner = 0;
+    std::uint32_t group = 0;
+    std::uint32_t mode = 0;
+
+    // The same file, of the same size and modification time: most likely
+    // the same bytes.
+    bool SameStamp(const FileState& other) const {
+        return size == other.size && modified == other.modified && volume == other.volume &&
+               index == other.index;
+    }
+};
+
+// A file's bytes with its state while they were read.
+struct FileAsRead {
+    std::string bytes;
+    FileState state;
+};
+
+// Why a file may not be written, and what the player can do about it.
+struct Refusal {
+    std::string why;  // "Ostrelle.ini is read-only"
+    std::string how;  // "to let the fix write it, ..."
+};
+
 class FileWriter {
   public:
     enum class Created : std::uint8_t { Yes, NameTaken, Failed };
+    // Changed: the file no longer holds what was read, and nothing was written.
+    enum class Written : std::uint8_t { Yes, Changed, Failed };
 
     virtual ~FileWriter() = default;
 
-    // Creates the file only when no file has that name, writes the bytes and
-    // flushes them to the disk. A file it could not finish is removed again.
-    virtual Created CreateNew(const std::filesystem::path& path, std::string_view bytes,
-                              std::string& error) = 0;
+    // Nothing when the file cannot be looked at.
+    virtual std::optional<FileState> State(const std::filesystem::path& path) = 0;
 
-    // Puts from in the place of to in one step, replacing it, and to the
-    // disk before it returns. On failure both stay as they were.
-    virtual bool Replace(const std::filesystem::path& from, const std::filesystem::path& to,
-                         std::string& error) = 0;
+    // Nothing when the file may be written. `shown` names it in the text.
+    virtual std::optional<Refusal> WhyNotWritable(const std::filesystem::path& path,
+                                                  std::string_view shown) = 0;
+
+    // Whether a new file can be given like's owner and group.
+    virtual bool MayGiveOwner(const FileState& like) = 0;
+
+    // Creates the file only when no file has that name, writes the bytes and
+    // flushes them to the disk. It is private until written, then takes
+    // like's permissions, and its owner and group where MayGiveOwner(like). A
+    // file it could not finish is removed again.
+    virtual Created CreateNew(const std::filesystem::path& path, std::string_view bytes,
+                              const FileState& like, std::string& error) = 0;
+
+    // When `to` still holds what was read, puts `from` in its place in one
+    // step, and to the disk before it returns; on Windows, to's attributes
+    // stay. On failure both stay as they were.
+    virtual Written Replace(const std::filesystem::path& from, const std::filesystem::path& to,
+                            const FileAsRead& read, std::string& error) = 0;
+
+    // When the file still holds what was read, writes the bytes into the file
+    // itself, so that every name it has shows them, and flushes them. On
+    // failure it tries to put back what was read.
+    virtual Written WriteInPlace(const std::filesystem::path& path, const FileAsRead& read,
+                                 std::string_view bytes, std::string& error) = 0;
 
     virtual void Remove(const std::filesystem::path& path) = 0;
-
-    // Marked read-only: an editor asks before it writes such a file.
-    virtual bool IsReadOnly(const std::filesystem::path& path) = 0;
 };
 
 FileWriter& SystemFileWriter();

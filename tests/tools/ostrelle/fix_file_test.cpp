@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -18,10 +19,14 @@ namespace fs = std::filesystem;
 using testing_support::FileNames;
 using testing_support::ReadBytes;
 using namespace std::string_literals;
+using ostrelle::tool::FileAsRead;
+using ostrelle::tool::FileState;
 using ostrelle::tool::FileWriter;
 using ostrelle::tool::FixConfiguration;
 using ostrelle::tool::FixRun;
+using ostrelle::tool::JsonString;
 using ostrelle::tool::Printable;
+using ostrelle::tool::Refusal;
 using tool_testing::Cli;
 
 constexpr char kSlips[] =
@@ -193,18 +198,177 @@ TEST_F(FixFile, UnreadableFileExitsTwoAndWritesNothing) {
     EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{});
 }
 
-// A file marked read-only is not written, whoever runs the tool.
+// Writes through the system's own calls; a test overrides the step it is
+// about.
+class SystemWriter : public FileWriter {
+  public:
+    std::optional<FileState> State(const fs::path& path) override { return system_.State(path); }
+    std::optional<Refusal> WhyNotWritable(const fs::path& path, std::string_view shown) override {
+        return system_.WhyNotWritable(path, shown);
+    }
+    bool MayGiveOwner(const FileState& like) override { return system_.MayGiveOwner(like); }
+    Created CreateNew(const fs::path& path, std::string_view bytes, const FileState& like,
+                      std::string& error) override {
+        return system_.CreateNew(path, bytes, like, error);
+    }
+    Written Replace(const fs::path& from, const fs::path& to, const FileAsRead& read,
+                    std::string& error) override {
+        return system_.Replace(from, to, read, error);
+    }
+    Written WriteInPlace(const fs::path& path, const FileAsRead& read, std::string_view bytes,
+                         std::string& error) override {
+        return system_.WriteInPlace(path, read, bytes, error);
+    }
+    void Remove(const fs::path& path) override { system_.Remove(path); }
+
+  private:
+    FileWriter& system_ = ostrelle::tool::SystemFileWriter();
+};
+
+// A file marked read-only is not written, whoever runs the tool; the check
+// is shown as for a file with nothing to fix, and the player is told how to
+// make it writable (in words of the platform, tested beside it).
 TEST_F(FixFile, ReadOnlyFileIsLeftAsItWas) {
     const fs::path file = Write(kSlips);
     fs::permissions(file, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     const int status = Run({"check", "--fix", file.string()});
+    const std::string out = out_;
+    const std::string err = err_;
+    EXPECT_EQ(Run({"check", "--fix", "--json", file.string()}), 2);
+    const std::string json = out_;
     fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
     EXPECT_EQ(status, 2);
-    EXPECT_EQ(err_, "ostrelle: " + file.string() + " is read-only; nothing was written\n");
-    EXPECT_EQ(out_, "");
+    const std::string why = file.string() + " is read-only";
+    EXPECT_TRUE(
+        err.starts_with("ostrelle: " + why + "; nothing was written; to let the fix write it, "))
+        << err;
+    EXPECT_EQ(Run({"check", file.string()}), 1);
+    EXPECT_EQ(out, "fixed:    nothing, as " + why + "; the file is unchanged\n\n" + out_);
     EXPECT_EQ(ReadBytes(file), kSlips);
     EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"Ostrelle.ini"});
+
+    for (const std::string& field : std::vector<std::string>{
+             "\"fixed\": [],", "\"backup\": null,", "\"untouched\": " + JsonString(why) + ",",
+             "\"error\": " + JsonString(err.substr(10, err.size() - 11)) + ",", "\"weapons\": [",
+             "\"exitStatus\": 2\n}"}) {
+        EXPECT_NE(json.find("\n  " + field), std::string::npos) << field << " in " << json;
+    }
+}
+
+// Another program saves the file while the fix runs, just before the fixed
+// text would be written: the file keeps the save, no backup or temporary
+// file of the run is left, and the player is told to run the fix again.
+struct Edit {
+    const char* name;
+    bool sameSizeAndTime;  // when true, only the bytes show the edit
+    bool secondName;       // the file has two names, so it is written in place
+};
+
+void PrintTo(const Edit& edit, std::ostream* out) {
+    *out << edit.name;
+}
+
+class EditingWriter final : public SystemWriter {
+  public:
+    explicit EditingWriter(const Edit& edit) : edit_(edit) {}
+
+    Written Replace(const fs::path& from, const fs::path& to, const FileAsRead& read,
+                    std::string& error) override {
+        Save(to);
+        return SystemWriter::Replace(from, to, read, error);
+    }
+    Written WriteInPlace(const fs::path& path, const FileAsRead& read, std::string_view bytes,
+                         std::string& error) override {
+        Save(path);
+        return SystemWriter::WriteInPlace(path, read, bytes, error);
+    }
+
+    // What the other program saved.
+    std::string saved;
+
+  private:
+    // Into the file itself, as editors that keep hard links save.
+    void Save(const fs::path& file) {
+        const std::string before = ReadBytes(file);
+        const fs::file_time_type time = fs::last_write_time(file);
+        if (edit_.sameSizeAndTime) {
+            saved = before;
+            saved[saved.find("carbine")] = 'C';
+        } else {
+            saved = before + "WEAPON_SHOTGUN_PUMP\r\n";
+        }
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.write(saved.data(), static_cast<std::streamsize>(saved.size()));
+        out.close();
+        if (edit_.sameSizeAndTime) {
+            fs::last_write_time(file, time);
+        }
+    }
+
+    Edit edit_;
+};
+
+class EditDuringFix : public FixFile, public testing::WithParamInterface<Edit> {};
+
+TEST_P(EditDuringFix, KeepsTheEditAndWritesNothing) {
+    const fs::path file = Write(kSlips);
+    std::set<std::string> names{"Ostrelle.ini"};
+    const fs::path other = folder_.Path() / "Other.ini";
+    if (GetParam().secondName) {
+        fs::create_hard_link(file, other);
+        names.insert("Other.ini");
+    }
+    EditingWriter writer(GetParam());
+    const FixRun run = FixConfiguration(file, writer);
+    ASSERT_NE(writer.saved, "");
+    EXPECT_EQ(run.ExitStatus(), 2);
+    EXPECT_EQ(ReadBytes(file), writer.saved);
+    if (GetParam().secondName) {
+        EXPECT_EQ(ReadBytes(other), writer.saved);
+    }
+    EXPECT_EQ(FileNames(folder_.Path()), names);
+    EXPECT_EQ(run.error, file.string() +
+                             " changed while it was being fixed (another program wrote it); it "
+                             "keeps that change and nothing was written: run the fix again");
+    EXPECT_FALSE(run.HasReport());
+    const std::string json = ostrelle::tool::FormatFixJson(file.string(), run);
+    EXPECT_NE(json.find("\"backup\": null,\n  \"exitStatus\": 2\n}"), std::string::npos) << json;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditDuringFix,
+                         testing::Values(Edit{"Longer", false, false},
+                                         Edit{"SameSizeAndTime", true, false},
+                                         Edit{"LongerWithTwoNames", false, true},
+                                         Edit{"SameSizeAndTimeWithTwoNames", true, true}),
+                         [](const testing::TestParamInfo<Edit>& info) { return info.param.name; });
+
+// Mod managers put files in the game folder as hard links to their own copy:
+// the fix writes the file itself, so that every name shows it and they stay
+// one file.
+TEST_F(FixFile, KeepsHardLinks) {
+    const fs::path file = Write(kSlips);
+    const fs::path other = folder_.Path() / "Other.ini";
+    fs::create_hard_link(file, other);
+    EXPECT_EQ(Run({"check", "--fix", file.string()}), 0) << err_;
+    EXPECT_EQ(Printable(ReadBytes(file)), Printable(kSlipsFixed));
+    EXPECT_EQ(Printable(ReadBytes(other)), Printable(kSlipsFixed));
+    EXPECT_TRUE(fs::equivalent(file, other));
+    EXPECT_EQ(ReadBytes(file.string() + ".bak"), kSlips);
+    EXPECT_EQ(FileNames(folder_.Path()),
+              (std::set<std::string>{"Ostrelle.ini", "Ostrelle.ini.bak", "Other.ini"}));
+    EXPECT_NE(out_.find("\nwritten:  in place, as " + file.string() +
+                        " has 2 names (hard links), and all of them show the fix\n"
+                        "backup:   " +
+                        file.string() + ".bak, the original as it was\n"),
+              std::string::npos)
+        << out_;
+
+    Write("[weapons]\nList=\nWEAPON_RIFLE_VARMINT\n");
+    EXPECT_EQ(Run({"check", "--fix", "--json", other.string()}), 0) << err_;
+    EXPECT_NE(out_.find("\n  \"inPlace\": true,\n"), std::string::npos) << out_;
+    EXPECT_EQ(ReadBytes(file), "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n");
+    EXPECT_TRUE(fs::equivalent(file, other));
 }
 
 // The JSON report of the fixed file, with what was fixed and where the
@@ -225,7 +389,8 @@ TEST_F(FixFile, JsonAddsTheFixesToTheReportOfTheFixedFile) {
                                  ostrelle::tool::JsonString(file.string() + ".bak") +
                                  ",\n"
                                  "  \"settled\": true,\n"
-                                 "  \"untouched\": null,\n" +
+                                 "  \"untouched\": null,\n"
+                                 "  \"inPlace\": false,\n" +
                                  checkJson.substr(afterFile);
     EXPECT_EQ(fixJson, expected);
 
@@ -253,34 +418,33 @@ TEST(FixSummary, SaysWhenTheFixesDidNotSettle) {
               std::string::npos);
 }
 
-// Writes through the system's own calls, failing at the step a test names.
-class FailingWriter final : public FileWriter {
+// Fails at the step a test names.
+class FailingWriter final : public SystemWriter {
   public:
     enum class Step { Backup, Temporary, Replace };
 
     explicit FailingWriter(Step step) : step_(step) {}
 
-    Created CreateNew(const fs::path& path, std::string_view bytes, std::string& error) override {
+    Created CreateNew(const fs::path& path, std::string_view bytes, const FileState& like,
+                      std::string& error) override {
         const bool backup = path.string().find(".bak") != std::string::npos;
         if ((backup && step_ == Step::Backup) || (!backup && step_ == Step::Temporary)) {
             error = "the disk is full";
             return Created::Failed;
         }
-        return system_.CreateNew(path, bytes, error);
+        return SystemWriter::CreateNew(path, bytes, like, error);
     }
-    bool Replace(const fs::path& from, const fs::path& to, std::string& error) override {
+    Written Replace(const fs::path& from, const fs::path& to, const FileAsRead& read,
+                    std::string& error) override {
         if (step_ == Step::Replace) {
             error = "the file is in use";
-            return false;
+            return Written::Failed;
         }
-        return system_.Replace(from, to, error);
+        return SystemWriter::Replace(from, to, read, error);
     }
-    void Remove(const fs::path& path) override { system_.Remove(path); }
-    bool IsReadOnly(const fs::path& path) override { return system_.IsReadOnly(path); }
 
   private:
     Step step_;
-    FileWriter& system_ = ostrelle::tool::SystemFileWriter();
 };
 
 struct Failure {
