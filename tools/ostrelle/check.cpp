@@ -4,6 +4,7 @@
 
 #include "check_reading.h"
 #include "checks.h"
+#include "paths.h"
 #include "read_file.h"
 
 namespace ostrelle::tool {
@@ -58,13 +59,13 @@ CheckReport CheckBytes(const std::string& file, const std::string& bytes) {
 std::string ReadConfigurationFile(const fs::path& file) {
     std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) {
-        throw CheckError("cannot read " + file.string() + ": " + WhyUnreadable(file));
+        throw CheckError("cannot read " + PathText(file) + ": " + WhyUnreadable(file));
     }
     return std::move(*bytes);
 }
 
 CheckReport CheckConfiguration(const fs::path& file) {
-    return CheckBytes(file.string(), ReadConfigurationFile(file));
+    return CheckBytes(PathText(file), ReadConfigurationFile(file));
 }
 
 }  // namespace ostrelle::tool

@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 
+#include "paths.h"
 #include "text.h"
 
 namespace ostrelle::tool {
@@ -46,13 +47,13 @@ std::optional<fs::path> CreateUnderFreeName(FileWriter& writer, const fs::path& 
             case FileWriter::Created::Yes:
                 return name;
             case FileWriter::Created::Failed:
-                error = "cannot write " + name.string() + ": " + why;
+                error = "cannot write " + PathText(name) + ": " + why;
                 return std::nullopt;
             case FileWriter::Created::NameTaken:
                 break;
         }
     }
-    error = "cannot write " + Numbered(file, suffix, 0).string() + ": it and " +
+    error = "cannot write " + PathText(Numbered(file, suffix, 0)) + ": it and " +
             std::to_string(kNamesTried - 1) + " numbered names after it are taken";
     return std::nullopt;
 }
@@ -82,7 +83,7 @@ int FixRun::ExitStatus() const {
 FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
     const std::string bytes = ReadConfigurationFile(file);
     FixRun run;
-    run.report = CheckBytes(file.string(), bytes);
+    run.report = CheckBytes(PathText(file), bytes);
     if (std::optional<std::string> why = WhyNotFixable(bytes)) {
         run.untouched = std::move(*why);
         return run;
@@ -95,27 +96,27 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
     }
     const fs::path target = FileBehindLinks(file);
     if (writer.IsReadOnly(target)) {
-        run.error = file.string() + " is read-only; nothing was written";
+        run.error = PathText(file) + " is read-only; nothing was written";
         return run;
     }
     std::string error;
     const std::optional<fs::path> backup =
         CreateUnderFreeName(writer, target, ".bak", bytes, error);
     if (!backup) {
-        run.error = error + "; nothing was written, and " + file.string() + " is as it was";
+        run.error = error + "; nothing was written, and " + PathText(file) + " is as it was";
         return run;
     }
-    run.backup = backup->string();
+    run.backup = PathText(*backup);
     const std::optional<fs::path> fresh =
         CreateUnderFreeName(writer, target, ".fixing", fixed.bytes, error);
     if (!fresh) {
         run.error =
-            error + "; " + file.string() + " is as it was, and so is its backup " + run.backup;
+            error + "; " + PathText(file) + " is as it was, and so is its backup " + run.backup;
         return run;
     }
     if (!writer.Replace(*fresh, target, error)) {
         writer.Remove(*fresh);
-        run.error = "cannot replace " + file.string() + ": " + error +
+        run.error = "cannot replace " + PathText(file) + ": " + error +
                     "; it is as it was, and so is its backup " + run.backup;
         return run;
     }
