@@ -19,8 +19,9 @@ class InputFile {
     // Opens a file of the operating system for reading, shared with other
     // processes for reading, writing and deleting. Only regular files open: a
     // pipe would block the game until a writer appears, and folders and
-    // devices have no sound length. Never fails: a name that cannot be opened
-    // gives a file that is not open.
+    // devices have no sound length. The name is UTF-8 on every platform;
+    // Windows opens it through its UTF-16 call. Never fails: a name that
+    // cannot be opened gives a file that is not open.
     static InputFile OpenSystemFile(const std::string& fileName);
 
     // Reads bytes held elsewhere, which must outlive the file.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "platform/input_file.h"
 
@@ -20,13 +21,38 @@ bool IsRegularFile(HANDLE file) {
            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-// The name's bytes go to the ANSI entry point unchanged. Pipes and devices
-// (a named pipe, CON, NUL) open with CreateFileA but are turned away.
+// The name is UTF-8 and Windows names files in UTF-16. Bytes that are not
+// UTF-8 name no file: read in the ANSI code page instead, they could name
+// another one.
+std::vector<wchar_t> WideName(const std::string& fileName) {
+    if (fileName.empty() || fileName.size() > 0x7FFFFFFF) {
+        return {};
+    }
+    const int size = static_cast<int>(fileName.size());
+    const int length =
+        MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, fileName.data(), size, nullptr, 0);
+    if (length <= 0) {
+        return {};
+    }
+    std::vector<wchar_t> name(static_cast<std::size_t>(length) + 1, L'\0');
+    if (MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, fileName.data(), size, name.data(),
+                            length) != length) {
+        return {};
+    }
+    return name;
+}
+
+// Pipes and devices (a named pipe, CON, NUL) open with CreateFileW but are
+// turned away.
 HANDLE OpenRegularFile(const std::string& fileName) {
     if (fileName.find('\0') != std::string::npos) {
         return INVALID_HANDLE_VALUE;
     }
-    HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ,
+    const std::vector<wchar_t> name = WideName(fileName);
+    if (name.empty()) {
+        return INVALID_HANDLE_VALUE;
+    }
+    HANDLE file = CreateFileW(name.data(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE && !IsRegularFile(file)) {

@@ -4,6 +4,8 @@
 
 #include "check_reading.h"
 #include "checks.h"
+#include "file_kind.h"
+#include "paths.h"
 #include "read_file.h"
 
 namespace ostrelle::tool {
@@ -12,18 +14,38 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string WhyUnreadable(const fs::path& file) {
-    std::error_code error;
-    const fs::file_status status = fs::status(file, error);
-    if (!fs::exists(status)) {
-        return "no such file";
+    const FileKindFound found = FindFileKind(file);
+    switch (found.kind) {
+        case FileKind::Missing:
+            return "no such file";
+        case FileKind::File:
+            return "it cannot be opened for reading";
+        case FileKind::Folder:
+            return "it is a folder";
+        case FileKind::NamedPipe:
+            return "it is a named pipe (FIFO), not a file";
+        case FileKind::Device:
+            return "it is a device, not a file";
+        case FileKind::Socket:
+            return "it is a socket, not a file";
+        case FileKind::ReservedDevice:
+            return "Windows takes the name for the device " + found.detail +
+                   ", not a file: it keeps CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 for "
+                   "devices in every folder, with an extension too; give the file another name";
+        case FileKind::LinkLoop:
+            return "it is a symbolic link that leads round in a loop";
+        case FileKind::BrokenLink:
+            return "it is a symbolic link to a file that does not exist";
+        case FileKind::EndsInSeparator:
+            return "a file's name cannot end in \"" + found.detail + "\": leave it out";
+        case FileKind::FileOnTheWay:
+            return "a part of the path before the file's name is a file, not a folder";
+        case FileKind::InvalidName:
+            return "the name holds a character that names cannot, such as : * ? \" < > |";
+        case FileKind::Other:
+            break;
     }
-    if (fs::is_directory(status)) {
-        return "it is a folder";
-    }
-    if (!fs::is_regular_file(status)) {
-        return "it is not a regular file";
-    }
-    return "it cannot be opened for reading";
+    return found.detail;
 }
 
 }  // namespace
@@ -58,13 +80,13 @@ CheckReport CheckBytes(const std::string& file, const std::string& bytes) {
 std::string ReadConfigurationFile(const fs::path& file) {
     std::optional<std::string> bytes = ReadWholeFile(file);
     if (!bytes) {
-        throw CheckError("cannot read " + file.string() + ": " + WhyUnreadable(file));
+        throw CheckError("cannot read " + PathText(file) + ": " + WhyUnreadable(file));
     }
     return std::move(*bytes);
 }
 
 CheckReport CheckConfiguration(const fs::path& file) {
-    return CheckBytes(file.string(), ReadConfigurationFile(file));
+    return CheckBytes(PathText(file), ReadConfigurationFile(file));
 }
 
 }  // namespace ostrelle::tool

@@ -7,6 +7,7 @@
 #include "console.h"
 #include "doctor.h"
 #include "fix_file.h"
+#include "paths.h"
 #include "read_file.h"
 #include "scenario.h"
 #include "simulation.h"
@@ -82,7 +83,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
 }
 
 int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
-    const FixRun run = FixConfiguration(file);
+    const FixRun run = FixConfiguration(PathFromUtf8(file));
     if (!run.error.empty()) {
         err << "ostrelle: " << run.error << '\n';
     }
@@ -105,7 +106,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         if (parsed.fix) {
             return Fix(file, json, out, err);
         }
-        const CheckReport report = CheckConfiguration(file);
+        const CheckReport report = CheckConfiguration(PathFromUtf8(file));
         out << (json ? FormatReportJson(report) : FormatReport(report));
         return report.ExitStatus();
     } catch (const CheckError& error) {
@@ -123,7 +124,7 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Usage(err, *problem);
     }
     const bool json = parsed.json;
-    const fs::path folder = parsed.operand ? fs::path(*parsed.operand) : ProgramFolder();
+    const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
     const DoctorReport report = Diagnose(folder, OSTRELLE_VERSION);
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
@@ -171,12 +172,12 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (scenarioFile.empty()) {
         return Usage(err, "sim needs a scenario file");
     }
-    const std::optional<std::string> text = ReadWholeFile(scenarioFile);
+    const std::optional<std::string> text = ReadWholeFile(PathFromUtf8(scenarioFile));
     if (!text) {
         err << "ostrelle: cannot read the scenario " << scenarioFile << '\n';
         return kReadError;
     }
-    const std::optional<std::string> ini = ReadWholeFile(iniFile);
+    const std::optional<std::string> ini = ReadWholeFile(PathFromUtf8(iniFile));
     if (!ini) {
         err << "ostrelle: cannot read " << iniFile << "; name another file with --ini FILE\n";
         return kReadError;
@@ -184,8 +185,8 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     try {
         const Scenario scenario = ParseScenario(*text);
         const SimResult result = RunScenario(scenario, *ini);
-        out << "scenario " << fs::path(scenarioFile).filename().string() << " on a copy of "
-            << fs::path(iniFile).filename().string() << "\n\n"
+        out << "scenario " << PathText(PathFromUtf8(scenarioFile).filename()) << " on a copy of "
+            << PathText(PathFromUtf8(iniFile).filename()) << "\n\n"
             << FormatTrace(result);
         return 0;
     } catch (const ScenarioError& error) {

@@ -1,8 +1,16 @@
+#include <algorithm>
 #include <system_error>
 
 #include "console.h"
 
 namespace ostrelle::tool {
+
+// A terminal takes UTF-8 as it is.
+struct ConsoleOutput::Streams {};
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+}
 
 std::size_t ConsoleProcessCount() {
     return 0;
@@ -14,7 +22,7 @@ std::filesystem::path ProgramFolder() {
     return error ? std::filesystem::path(".") : here;
 }
 
-// A terminal takes UTF-8 as it is.
-void PrepareOwnConsole() {}
+ConsoleOutput::ConsoleOutput() = default;
+ConsoleOutput::~ConsoleOutput() = default;
 
 }  // namespace ostrelle::tool

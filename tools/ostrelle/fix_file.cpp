@@ -48,13 +48,13 @@ std::optional<fs::path> CreateUnderFreeName(FileWriter& writer, const fs::path& 
             case FileWriter::Created::Yes:
                 return name;
             case FileWriter::Created::Failed:
-                error = "cannot write " + name.string() + ": " + why;
+                error = "cannot write " + PathText(name) + ": " + why;
                 return std::nullopt;
             case FileWriter::Created::NameTaken:
                 break;
         }
     }
-    error = "cannot write " + Numbered(file, suffix, 0).string() + ": it and " +
+    error = "cannot write " + PathText(Numbered(file, suffix, 0)) + ": it and " +
             std::to_string(kNamesTried - 1) + " numbered names after it are taken";
     return std::nullopt;
 }
@@ -113,7 +113,7 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
     const FileAsRead read = ReadWithState(writer, file, target);
     const std::string& bytes = read.bytes;
     FixRun run;
-    run.report = CheckBytes(file.string(), bytes);
+    run.report = CheckBytes(PathText(file), bytes);
     if (std::optional<std::string> why = WhyNotFixable(bytes)) {
         run.untouched = std::move(*why);
         return run;
@@ -140,10 +140,10 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
     const std::optional<fs::path> backup =
         CreateUnderFreeName(writer, target, ".bak", bytes, read.state, error);
     if (!backup) {
-        run.error = error + "; nothing was written, and " + file.string() + " is as it was";
+        run.error = error + "; nothing was written, and " + PathText(file) + " is as it was";
         return run;
     }
-    run.backup = backup->string();
+    run.backup = PathText(*backup);
     if (run.inPlace) {
         switch (writer.WriteInPlace(target, read, fixed.bytes, error)) {
             case FileWriter::Written::Yes:
@@ -165,7 +165,7 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
         CreateUnderFreeName(writer, target, ".fixing", fixed.bytes, read.state, error);
     if (!fresh) {
         run.error =
-            error + "; " + file.string() + " is as it was, and so is its backup " + run.backup;
+            error + "; " + PathText(file) + " is as it was, and so is its backup " + run.backup;
         return run;
     }
     switch (writer.Replace(*fresh, target, read, error)) {
@@ -179,7 +179,7 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
             return run;
         case FileWriter::Written::Failed:
             writer.Remove(*fresh);
-            run.error = "cannot replace " + file.string() + ": " + error +
+            run.error = "cannot replace " + PathText(file) + ": " + error +
                         "; it is as it was, and so is its backup " + run.backup;
             return run;
     }

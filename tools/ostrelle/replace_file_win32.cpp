@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "replace_file.h"
+#include "wide_text_win32.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -11,24 +12,10 @@ namespace fs = std::filesystem;
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-std::string ErrorText(DWORD code) {
-    char* text = nullptr;
-    const DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, code, 0, reinterpret_cast<char*>(&text), 0, nullptr);
-    std::string message = length > 0 ? std::string(text, length) : std::string();
-    LocalFree(text);
-    while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
-                                message.back() == ' ' || message.back() == '.')) {
-        message.pop_back();
-    }
-    return (message.empty() ? "Windows error" : message) + " (" + std::to_string(code) + ")";
-}
-
 // Windows will not replace or write a file that a program holds open
 // without the sharing that asks for.
 std::string InUseText(DWORD code) {
-    std::string text = ErrorText(code);
+    std::string text = SystemMessage(code);
     if (code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
         code == ERROR_LOCK_VIOLATION || code == ERROR_UNABLE_TO_REMOVE_REPLACED) {
         text += ", perhaps as another program has it open";
@@ -189,14 +176,14 @@ class Win32FileWriter final : public FileWriter {
             if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
                 return Created::NameTaken;
             }
-            error = ErrorText(code);
+            error = SystemMessage(code);
             return Created::Failed;
         }
         const bool written = WriteAll(file, bytes) && FlushFileBuffers(file);
         const DWORD code = GetLastError();
         const bool closed = CloseHandle(file);
         if (!written || !closed) {
-            error = ErrorText(written ? GetLastError() : code);
+            error = SystemMessage(written ? GetLastError() : code);
             DeleteFileW(path.c_str());
             return Created::Failed;
         }
@@ -253,7 +240,7 @@ class Win32FileWriter final : public FileWriter {
             return Written::Changed;
         }
         if (!Overwrite(file.Get(), bytes)) {
-            error = ErrorText(GetLastError());
+            error = SystemMessage(GetLastError());
             Overwrite(file.Get(), read.bytes);
             return Written::Failed;
         }

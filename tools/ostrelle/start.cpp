@@ -1,7 +1,6 @@
 #include "start.h"
 
 #include "cli.h"
-#include "console.h"
 
 namespace ostrelle::tool {
 
@@ -15,7 +14,6 @@ int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesse
     if (ChooseStart(!args.empty(), consoleProcesses) == StartAction::RunCommand) {
         return RunCli(args, out, err);
     }
-    PrepareOwnConsole();
     out << "ostrelle checks the folder it sits in. From a command prompt, ostrelle --help\n"
            "shows what else it can do.\n\n";
     const int status = RunCli({"doctor"}, out, err);

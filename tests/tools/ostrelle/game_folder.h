@@ -19,7 +19,8 @@ namespace tool_testing {
 namespace fs = std::filesystem;
 
 inline constexpr char kToolVersion[] = "2.3.4";
-inline constexpr char kCleanIni[] = "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n";
+inline constexpr char kCleanIni[] =
+    "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n";
 
 inline std::string Pe(std::optional<std::array<std::uint16_t, 4>> version) {
     return BuildPe({true, version, true}).bytes;
@@ -28,8 +29,11 @@ inline std::string Pe(std::optional<std::array<std::uint16_t, 4>> version) {
 class GameFolder {
   public:
     // moduleVersion: what Ostrelle.asi carries; OSTRELLE_VERSION for runs of
-    // the command line, which compares it with its own.
-    explicit GameFolder(std::string_view moduleVersion = kToolVersion) {
+    // the command line, which compares it with its own. below: a folder of
+    // that name inside the temporary one, for a test that chooses the name.
+    explicit GameFolder(std::string_view moduleVersion = kToolVersion, const fs::path& below = {})
+        : path_(below.empty() ? folder_.Path() : folder_.Path() / below) {
+        fs::create_directories(path_);
         Put("RDR2.exe", Pe({{1, 0, 1491, 50}}));
         Put("ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}}));
         Put("dinput8.dll", Pe(std::nullopt));
@@ -37,7 +41,7 @@ class GameFolder {
         Put("Ostrelle.ini", kCleanIni);
     }
 
-    const fs::path& path() const { return folder_.Path(); }
+    const fs::path& path() const { return path_; }
 
     void Put(const fs::path& name, std::string_view bytes) {
         fs::create_directories((path() / name).parent_path());
@@ -61,6 +65,7 @@ class GameFolder {
 
   private:
     testing_support::TempDir folder_;
+    fs::path path_;
 };
 
 }  // namespace tool_testing

@@ -1,0 +1,96 @@
+// What `check` and `check --fix` say of a name that is no readable file, for
+// what only Windows has: the names it keeps for devices, in any folder and
+// with an extension, and the backslash.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "cli_capture.h"
+#include "paths.h"
+#include "support/temp_dir.h"
+#include "text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrelle::tool::PathText;
+using testing_support::FileNames;
+using tool_testing::Cli;
+
+constexpr char kDeviceNote[] =
+    ", not a file: it keeps CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 for devices in "
+    "every folder, with an extension too; give the file another name";
+
+struct Unreadable {
+    const char* label;
+    // Sets up what the name stands for in folder; returns the name.
+    std::string (*make)(const fs::path& folder);
+    std::string message;
+};
+
+void PrintTo(const Unreadable& unreadable, std::ostream* out) {
+    *out << unreadable.label;
+}
+
+std::string Device(const char* device) {
+    return std::string("Windows takes the name for the device ") + device + kDeviceNote;
+}
+
+class UnreadableOnWindows : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(UnreadableOnWindows, IsNamedForWhatItIs) {
+    testing_support::TempDir folder;
+    const std::string name = GetParam().make(folder.Path());
+    const std::set<std::string> before = FileNames(folder.Path());
+    const std::string error = "cannot read " + name + ": " + GetParam().message;
+    for (const bool fix : {false, true}) {
+        std::vector<std::string> args = {"check"};
+        if (fix) {
+            args.push_back("--fix");
+        }
+        args.push_back(name);
+        std::string out;
+        std::string err;
+        EXPECT_EQ(Cli(args, out, err), 2);
+        EXPECT_EQ(err, "ostrelle: " + error + "\n");
+        args.insert(args.begin() + 1, "--json");
+        EXPECT_EQ(Cli(args, out, err), 2);
+        EXPECT_NE(out.find("\"error\": " + ostrelle::tool::JsonString(error)), std::string::npos)
+            << out;
+    }
+    EXPECT_EQ(FileNames(folder.Path()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableOnWindows,
+    testing::Values(
+        Unreadable{"Nul", [](const fs::path&) { return std::string("NUL"); }, Device("NUL")},
+        Unreadable{"Con", [](const fs::path&) { return std::string("con"); }, Device("CON")},
+        Unreadable{"NulWithAnExtension", [](const fs::path&) { return std::string("nul.ini"); },
+                   Device("NUL")},
+        Unreadable{"Com1WithAnExtension", [](const fs::path&) { return std::string("Com1.ini"); },
+                   Device("COM1")},
+        Unreadable{"NulInAFolder",
+                   [](const fs::path& folder) { return PathText(folder / "NUL.ini"); },
+                   Device("NUL")},
+        Unreadable{"BackslashAfterAFile",
+                   [](const fs::path& folder) {
+                       testing_support::WriteFile(folder / "Ostrelle.ini", "[Weapons]\n");
+                       return PathText(folder / "Ostrelle.ini") + "\\";
+                   },
+                   "a file's name cannot end in \"\\\": leave it out"},
+        Unreadable{"BackslashAfterAFolder",
+                   [](const fs::path& folder) {
+                       fs::create_directory(folder / "game");
+                       return PathText(folder / "game") + "\\";
+                   },
+                   "it is a folder"},
+        Unreadable{"NamedPipe",
+                   [](const fs::path&) { return std::string("\\\\.\\pipe\\ostrelle-test"); },
+                   "it is a named pipe (FIFO), not a file"},
+        Unreadable{"CharacterNamesCannotHold",
+                   [](const fs::path& folder) { return PathText(folder / "Ostrelle?.ini"); },
+                   "the name holds a character that names cannot, such as : * ? \" < > |"}),
+    [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.label); });
+
+}  // namespace
