@@ -29,8 +29,8 @@ struct FixResult {
 // finds, until it finds nothing to fix or the rounds run out.
 inline constexpr int kFixRounds = 10;
 
-// Why the bytes cannot be rewritten faithfully (UTF-16, NUL bytes), or
-// nothing when they can.
+// Why the bytes cannot be rewritten faithfully (UTF-16, NUL bytes, lines
+// ended by a CR alone), or nothing when they can.
 std::optional<std::string> WhyNotFixable(std::string_view bytes);
 
 // The file with its slips fixed. Slips without one clear fix stay as they are.

@@ -128,6 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
         Pitfall{"ByteOrderMarkBeforeAComment",
                 "\xEF\xBB\xBF; weapons\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {}},
+        // The document reader skips one mark; the second hides what line 1
+        // says from both readers, and the switch under [General] strays.
+        Pitfall{"TwoByteOrderMarksHideGeneral",
+                "\xEF\xBB\xBF\xEF\xBB\xBF[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_"
+                "REPEATER_CARBINE\n",
+                {{"double-bom", 1,
+                  "byte order mark (UTF-8 BOM) twice: the module skips one, and the second hides "
+                  "the header \"[General]\" on line 1",
+                  "which removes both"},
+                 {"switch-misplaced", 2, "\"ENABLED=0\" stands before any section header",
+                  "move it under the [General] header"}}},
+        // With the list unread, that the list is empty follows from it.
+        Pitfall{"ThreeByteOrderMarksHideWeapons",
+                "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
+                {{"double-bom", 1, "hides the header \"[Weapons]\" on line 1",
+                  "without a byte order mark"}}},
+        Pitfall{"TwoByteOrderMarksHideASetting",
+                "\xEF\xBB\xBF\xEF\xBB\xBF"
+                "ENABLED=0\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
+                {{"double-bom", 1, "hides the setting \"ENABLED=0\" on line 1",
+                  "without a byte order mark"}}},
+        Pitfall{"TwoByteOrderMarksBeforeAComment",
+                "\xEF\xBB\xBF\xEF\xBB\xBF; weapons\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
+                {}},
         // The list reader reads nothing after the byte; the document reader does.
         Pitfall{"CtrlZEndsTheList",
                 "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\nMode=1\x1A\nWEAPON_RIFLE_VARMINT\n",
