@@ -73,6 +73,19 @@ std::string Join(const TextFile& file) {
     return bytes;
 }
 
+// The origin of each line of Join(file) as split at LF: a last line without
+// content or line end makes no line.
+std::vector<std::size_t> LineOrigins(const TextFile& file) {
+    std::vector<std::size_t> origins;
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        const bool ended = i + 1 < file.lines.size() || file.finalLineEnd;
+        if (ended || !file.lines[i].content.empty() || (i == 0 && file.byteOrderMark)) {
+            origins.push_back(file.lines[i].origin);
+        }
+    }
+    return origins;
+}
+
 struct LineEdit {
     std::size_t line = 0;        // in the round's file, from 1
     std::vector<TextLine> with;  // what stands in its place; nothing removes it
@@ -547,6 +560,7 @@ FixResult FixBytes(std::string_view bytes) {
         std::vector<Fix> fixes = ChooseFixes({file, reading, input, findings});
         if (fixes.empty() || round == kFixRounds) {
             result.settled = fixes.empty();
+            result.origins = LineOrigins(file);
             return result;
         }
         file = Apply(file, fixes);

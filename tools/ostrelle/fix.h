@@ -20,6 +20,9 @@ struct MadeFix {
 struct FixResult {
     std::string bytes;
     std::vector<MadeFix> made;  // by line; those of one line in the order made
+    // For each line of bytes, split at LF: the line of the input (from 1) it
+    // was made from, a copy or an edit of it.
+    std::vector<std::size_t> origins;
     // False when the rounds ran out with fixes still to make.
     bool settled = true;
 };

@@ -153,11 +153,13 @@ std::string FormatFixJson(const std::string& file, const FixRun& run) {
         return "{\n  \"file\": " + JsonString(file) + ",\n  \"error\": " + JsonString(run.error) +
                ",\n  \"backup\": " + JsonOrNull(run.backup) + ",\n  \"exitStatus\": 2\n}\n";
     }
-    const std::string fields = "  \"fixed\": " + JsonFixes(run.made) +
-                               ",\n  \"backup\": " + JsonOrNull(run.backup) +
-                               ",\n  \"settled\": " + (run.settled ? "true" : "false") +
-                               ",\n  \"untouched\": " + JsonOrNull(run.untouched) + ",\n";
-    return FormatReportJson(run.report, fields);
+    return FormatReportJson(run.report, FixJsonFields(run));
+}
+
+std::string FixJsonFields(const FixRun& run) {
+    return "  \"fixed\": " + JsonFixes(run.made) + ",\n  \"backup\": " + JsonOrNull(run.backup) +
+           ",\n  \"settled\": " + (run.settled ? "true" : "false") +
+           ",\n  \"untouched\": " + JsonOrNull(run.untouched) + ",\n";
 }
 
 }  // namespace ostrelle::tool

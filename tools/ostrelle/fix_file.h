@@ -37,4 +37,7 @@ std::string FormatFixSummary(const FixRun& run);
 // when a write failed, the error with "backup".
 std::string FormatFixJson(const std::string& file, const FixRun& run);
 
+// "fixed", "backup", "settled" and "untouched", as fields for FormatReportJson.
+std::string FixJsonFields(const FixRun& run);
+
 }  // namespace ostrelle::tool

@@ -88,7 +88,8 @@ std::string FormatReport(const CheckReport& report) {
     return out.str();
 }
 
-std::string FormatReportJson(const CheckReport& report, const std::string& fields) {
+std::string FormatReportJson(const CheckReport& report, const std::string& fields,
+                             std::optional<int> exitStatus) {
     std::ostringstream out;
     out << "{\n  \"file\": " << JsonString(report.file) << ",\n" << fields;
     out << "  \"enabled\": " << (report.enabled ? "true" : "false") << ",\n";
@@ -133,7 +134,7 @@ std::string FormatReportJson(const CheckReport& report, const std::string& field
     out << (report.findings.empty() ? "],\n" : "\n  ],\n");
     out << "  \"warnings\": " << report.Count(Severity::Warning) << ",\n";
     out << "  \"notes\": " << report.Count(Severity::Note) << ",\n";
-    out << "  \"exitStatus\": " << report.ExitStatus() << "\n}\n";
+    out << "  \"exitStatus\": " << exitStatus.value_or(report.ExitStatus()) << "\n}\n";
     return out.str();
 }
 
