@@ -40,7 +40,9 @@ std::string Numbered(int n, std::vector<int> changed = {}) {
     std::string text;
     for (int line = 1; line <= n; ++line) {
         const bool upper = std::find(changed.begin(), changed.end(), line) != changed.end();
-        text += (upper ? "L" : "l") + std::to_string(line) + '\n';
+        text += upper ? 'L' : 'l';
+        text += std::to_string(line);
+        text += '\n';
     }
     return text;
 }
