@@ -64,35 +64,33 @@ std::vector<Kept> KeptLines(const std::vector<std::string_view>& before,
     return kept;
 }
 
-struct Step {
-    char mark;  // ' ' kept, '-' removed, '+' added, as the diff writes them
-    std::string_view line;
+// Lines oldBegin to oldEnd of before went, and newBegin to newEnd of after
+// came in their place; the lines between two changes stay.
+struct Change {
+    std::size_t oldBegin = 0;
+    std::size_t oldEnd = 0;
+    std::size_t newBegin = 0;
+    std::size_t newEnd = 0;
 };
 
-// Between two kept lines, what goes and then what comes, as diff orders a
-// change.
-std::vector<Step> Steps(const std::vector<std::string_view>& before,
-                        const std::vector<std::string_view>& after, const std::vector<Kept>& kept) {
-    std::vector<Step> steps;
-    steps.reserve(before.size() + after.size());
-    std::size_t i = 0;
-    std::size_t j = 0;
-    const auto changeUpTo = [&](std::size_t toBefore, std::size_t toAfter) {
-        for (; i < toBefore; ++i) {
-            steps.push_back({'-', before[i]});
-        }
-        for (; j < toAfter; ++j) {
-            steps.push_back({'+', after[j]});
+// The changes around the kept lines, in order; none is empty.
+std::vector<Change> Changes(std::size_t oldSize, std::size_t newSize,
+                            const std::vector<Kept>& kept) {
+    std::vector<Change> changes;
+    std::size_t oldAt = 0;
+    std::size_t newAt = 0;
+    const auto changeUpTo = [&](std::size_t oldEnd, std::size_t newEnd) {
+        if (oldEnd > oldAt || newEnd > newAt) {
+            changes.push_back({oldAt, oldEnd, newAt, newEnd});
         }
     };
     for (const Kept& line : kept) {
         changeUpTo(line.before, line.after);
-        steps.push_back({' ', before[i]});
-        ++i;
-        ++j;
+        oldAt = line.before + 1;
+        newAt = line.after + 1;
     }
-    changeUpTo(before.size(), after.size());
-    return steps;
+    changeUpTo(oldSize, newSize);
+    return changes;
 }
 
 // GNU diff's form: "start,count", "start" alone for one line, and for none
@@ -104,23 +102,12 @@ std::string Range(std::size_t linesBefore, std::size_t count) {
     return std::to_string(count == 0 ? linesBefore : linesBefore + 1) + ',' + std::to_string(count);
 }
 
-// Steps begin to end, after oldBefore lines of before and newBefore of after.
-struct Hunk {
-    std::size_t begin = 0;
-    std::size_t end = 0;
-    std::size_t oldBefore = 0;
-    std::size_t newBefore = 0;
-    std::size_t oldCount = 0;
-    std::size_t newCount = 0;
-};
-
-void AppendHunk(const std::vector<Step>& steps, const Hunk& hunk, std::string& out) {
-    out += "@@ -" + Range(hunk.oldBefore, hunk.oldCount) + " +" +
-           Range(hunk.newBefore, hunk.newCount) + " @@\n";
-    for (std::size_t k = hunk.begin; k < hunk.end; ++k) {
-        out += steps[k].mark;
-        out += steps[k].line;
-        if (!steps[k].line.ends_with('\n')) {
+void AppendLines(char mark, const std::vector<std::string_view>& lines, std::size_t begin,
+                 std::size_t end, std::string& out) {
+    for (std::size_t at = begin; at < end; ++at) {
+        out += mark;
+        out += lines[at];
+        if (!lines[at].ends_with('\n')) {
             out += "\n\\ No newline at end of file\n";
         }
     }
@@ -135,51 +122,36 @@ std::string UnifiedDiff(std::string_view name, std::string_view before, std::str
     }
     const std::vector<std::string_view> oldLines = Lines(before);
     const std::vector<std::string_view> newLines = Lines(after);
-    const std::vector<Step> steps =
-        Steps(oldLines, newLines, KeptLines(oldLines, newLines, origins));
-    const auto kept = [&](std::size_t k) { return k < steps.size() && steps[k].mark == ' '; };
+    const std::vector<Change> changes =
+        Changes(oldLines.size(), newLines.size(), KeptLines(oldLines, newLines, origins));
 
     std::string out = "--- " + std::string(name) + "\n+++ " + std::string(name) + '\n';
-    // Lines of each file before steps[done]; every step from done to the next
-    // change keeps a line.
-    std::size_t done = 0;
-    std::size_t oldDone = 0;
-    std::size_t newDone = 0;
-    while (true) {
-        std::size_t change = done;
-        while (kept(change)) {
-            ++change;
+    for (std::size_t first = 0; first < changes.size();) {
+        // Changes with no more than twice the context between them share a
+        // hunk; between hunks there is more, so their context never meets.
+        std::size_t last = first;
+        while (last + 1 < changes.size() &&
+               changes[last + 1].oldBegin - changes[last].oldEnd <= 2 * kContext) {
+            ++last;
         }
-        if (change == steps.size()) {
-            return out;
+        const Change& a = changes[first];
+        const Change& b = changes[last];
+        const std::size_t lead = std::min(kContext, a.oldBegin);
+        const std::size_t trail = std::min(kContext, oldLines.size() - b.oldEnd);
+        const std::size_t oldStart = a.oldBegin - lead;
+        const std::size_t newStart = a.newBegin - lead;
+        out += "@@ -" + Range(oldStart, b.oldEnd + trail - oldStart) + " +" +
+               Range(newStart, b.newEnd + trail - newStart) + " @@\n";
+        AppendLines(' ', oldLines, oldStart, a.oldBegin, out);
+        for (std::size_t c = first; c <= last; ++c) {
+            AppendLines('-', oldLines, changes[c].oldBegin, changes[c].oldEnd, out);
+            AppendLines('+', newLines, changes[c].newBegin, changes[c].newEnd, out);
+            const std::size_t same = c < last ? changes[c + 1].oldBegin : b.oldEnd + trail;
+            AppendLines(' ', oldLines, changes[c].oldEnd, same, out);
         }
-        const std::size_t begin = change - std::min(kContext, change - done);
-        // Changes with no more than twice the context between them share a hunk.
-        std::size_t end = change;
-        while (true) {
-            while (end < steps.size() && !kept(end)) {
-                ++end;
-            }
-            std::size_t same = 0;
-            while (kept(end + same)) {
-                ++same;
-            }
-            if (end + same == steps.size() || same > 2 * kContext) {
-                end += std::min(same, kContext);
-                break;
-            }
-            end += same;
-        }
-        Hunk hunk{begin, end, oldDone + (begin - done), newDone + (begin - done), 0, 0};
-        for (std::size_t k = begin; k < end; ++k) {
-            hunk.oldCount += steps[k].mark != '+' ? 1 : 0;
-            hunk.newCount += steps[k].mark != '-' ? 1 : 0;
-        }
-        AppendHunk(steps, hunk, out);
-        oldDone = hunk.oldBefore + hunk.oldCount;
-        newDone = hunk.newBefore + hunk.newCount;
-        done = end;
+        first = last + 1;
     }
+    return out;
 }
 
 }  // namespace ostrelle::tool
