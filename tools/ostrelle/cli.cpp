@@ -66,8 +66,8 @@ struct CommandArguments {
 };
 
 // What is wrong with the arguments after args[0], or nothing when they are
-// --json, --fix and --dry-run where allowed, and at most one operand, named `what` in the
-// message.
+// --json, --fix and --dry-run where allowed, and at most one operand, named
+// `what` in the message.
 std::optional<std::string> ParseArguments(const std::vector<std::string>& args, const char* what,
                                           bool fixAllowed, CommandArguments& parsed) {
     for (std::size_t i = 1; i < args.size(); ++i) {
