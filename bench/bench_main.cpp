@@ -1,8 +1,10 @@
 // The benchmark binary: per-frame cost against its floor, configuration load
-// against other INI readers and a raw read, and the tool's check.
+// against other INI readers and a raw read, the tool's check, and the diff of
+// its dry run.
 #include <benchmark/benchmark.h>
 
 #include "check_bench.h"
+#include "diff_bench.h"
 #include "frame_bench.h"
 #include "ini_files.h"
 #include "load_bench.h"
@@ -16,6 +18,7 @@ int main(int argc, char** argv) {
     const bench::ScratchFolder files;
     bench::RegisterLoadBenchmarks(files.Path());
     bench::RegisterCheckBenchmarks();
+    bench::RegisterDiffBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -3,13 +3,14 @@
 set -euo pipefail
 
 # The Windows build's tests use mingw's posix thread model
-# (x86_64-w64-mingw32-g++-posix), the shipped module its win32 one.
+# (x86_64-w64-mingw32-g++-posix), the shipped module its win32 one. GNU patch
+# applies the diff of check --fix --dry-run in the tool's tests.
 packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev
     googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32
     mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64
-    libinih-dev libsimpleini-dev pkg-config zip unzip valgrind python3
+    libinih-dev libsimpleini-dev pkg-config zip unzip valgrind python3 patch
 )
 
 missing=()

@@ -140,6 +140,39 @@ void ByteOrderMark(const CheckInput& in, Findings& findings) {
         "\"UTF-8\", not \"UTF-8 with BOM\"), or start the file with a comment line");
 }
 
+// Some editors put a mark in front of a file that already has one. The
+// document reader skips one; to both readers the second is part of line 1,
+// which then reads as nothing it says: a [General] header is no header, and
+// the switch under it stands outside any section. A second mark in front of a
+// comment or a blank line hides nothing.
+void DoubleByteOrderMark(const CheckInput& in, Findings& findings) {
+    const std::vector<DocLineSeen>& lines = in.reading.docLines;
+    if (!in.reading.hasBom || lines.empty() ||
+        !std::string_view(lines[0].text).starts_with(kByteOrderMark)) {
+        return;
+    }
+    std::string_view meant = lines[0].text;
+    while (meant.starts_with(kByteOrderMark)) {
+        meant.remove_prefix(kByteOrderMark.size());
+    }
+    ParsedLine parts;
+    const LineKind kind = ParseIniLine(meant, parts);
+    if (kind == LineKind::None || kind == LineKind::Comment) {
+        return;
+    }
+    const std::string written = Quoted(TrimListLine(meant));
+    const std::string what = kind == LineKind::Section    ? "the header " + written
+                             : kind == LineKind::KeyValue ? "the setting " + written
+                                                          : written;
+    findings.Warn(1, "double-bom",
+                  "the file starts with the byte order mark (UTF-8 BOM) twice: the module skips "
+                  "one, and the second hides " +
+                      what + " on line 1 from it",
+                  "save the file as UTF-8 without a byte order mark (in Notepad: Save as, "
+                  "encoding \"UTF-8\", not \"UTF-8 with BOM\"), which removes both, or remove "
+                  "the extra mark");
+}
+
 // The list reader stops at the byte 0x1A (Ctrl-Z), an old end-of-file mark,
 // as the Windows C runtime's text mode does; the document reader reads on.
 void EndOfFileMark(const CheckInput& in, Findings& findings) {
@@ -452,9 +485,9 @@ void Catalogue(const CheckInput& in, Findings& findings) {
                     ? "copy the weapon's name from the list that \"ostrelle weapons\" prints"
                 : names.size() == 1 ? "write " + names.front()
                                     : "write the one you meant: " + Listed(names, " or ");
-            if (Finding* finding = findings.Warn(weapon.line, "unknown-weapon",
-                                                 UnknownMessage(weapon.name, lookup.suggestions),
-                                                 fix)) {
+            if (Finding* finding =
+                    findings.Warn(weapon.line, "unknown-weapon",
+                                  UnknownMessage(weapon.name, lookup.suggestions), fix)) {
                 finding->suggestions = std::move(names);
             }
             continue;
@@ -559,8 +592,8 @@ std::vector<ListedWeapon> Weapons(const ConfigurationReading& reading) {
     const std::vector<std::string>& names = reading.verdict.weaponNames;
     std::vector<ListedWeapon> weapons;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        ListedWeapon weapon{names[i].substr(0, names[i].find('\0')), i < lines.size() ? lines[i] : 0,
-                            {}, {}};
+        ListedWeapon weapon{
+            names[i].substr(0, names[i].find('\0')), i < lines.size() ? lines[i] : 0, {}, {}};
         if (const CatalogueWeapon* known = FindWeapon(weapon.name)) {
             weapon.label = known->label;
             weapon.group = known->group;
@@ -595,6 +628,7 @@ constexpr NamedCheck kChecks[] = {
     {"encoding", Encoding},
     {"cr-line-ends", CrLineEnds},
     {"byte-order-mark", ByteOrderMark},
+    {"double-byte-order-mark", DoubleByteOrderMark},
     {"end-of-file-mark", EndOfFileMark},
     {"headers", Headers},
     {"keys", Keys},

@@ -6,6 +6,7 @@
 #include "check.h"
 #include "console.h"
 #include "doctor.h"
+#include "dry_run.h"
 #include "fix_file.h"
 #include "paths.h"
 #include "read_file.h"
@@ -25,7 +26,7 @@ constexpr char kDefaultIni[] = "Ostrelle.ini";
 
 constexpr char kUsage[] =
     "usage: ostrelle doctor [--json] [GAME_FOLDER]\n"
-    "       ostrelle check [--json] [--fix] [FILE]\n"
+    "       ostrelle check [--json] [--fix [--dry-run]] [FILE]\n"
     "       ostrelle weapons [--json] [GROUP]\n"
     "       ostrelle sim SCENARIO [--ini FILE]\n"
     "\n"
@@ -42,6 +43,8 @@ constexpr char kUsage[] =
     "         --fix rewrites FILE where a slip has one clear fix, keeps the original\n"
     "         as FILE.bak (or FILE.bak1, ...), then checks it again; 2 also when\n"
     "         the file could not be written, and it stays as it was.\n"
+    "         --dry-run with --fix writes nothing and shows what --fix would change,\n"
+    "         as a unified diff; exit status 1: it would change FILE; 0: it would not.\n"
     "weapons  lists the game's weapon names by group (all groups, or GROUP alone),\n"
     "         with the label players see and whether the module helps with each.\n"
     "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
@@ -53,17 +56,18 @@ int Usage(std::ostream& err, const std::string& problem) {
     return kUsageError;
 }
 
-// The arguments of a command that takes --json, maybe --fix, and at most one
-// operand.
+// The arguments of a command that takes --json, maybe --fix and --dry-run,
+// and at most one operand.
 struct CommandArguments {
     bool json = false;
     bool fix = false;
+    bool dryRun = false;
     std::optional<std::string> operand;
 };
 
 // What is wrong with the arguments after args[0], or nothing when they are
-// --json, --fix where allowed, and at most one operand, named `what` in the
-// message.
+// --json, --fix and --dry-run where allowed, and at most one operand, named
+// `what` in the message.
 std::optional<std::string> ParseArguments(const std::vector<std::string>& args, const char* what,
                                           bool fixAllowed, CommandArguments& parsed) {
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -71,6 +75,8 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             parsed.json = true;
         } else if (args[i] == "--fix" && fixAllowed) {
             parsed.fix = true;
+        } else if (args[i] == "--dry-run" && fixAllowed) {
+            parsed.dryRun = true;
         } else if (args[i].starts_with("--")) {
             return args[0] + " has no option " + args[i];
         } else if (parsed.operand) {
@@ -95,16 +101,25 @@ int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err
     return run.ExitStatus();
 }
 
+int PreviewFix(const std::string& file, bool json, std::ostream& out) {
+    const DryRun dryRun = DryRunFix(PathFromUtf8(file), file);
+    out << (json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
+    return dryRun.ExitStatus();
+}
+
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "file", true, parsed)) {
         return Usage(err, *problem);
     }
+    if (parsed.dryRun && !parsed.fix) {
+        return Usage(err, "--dry-run shows what --fix would change, so it goes with --fix");
+    }
     const bool json = parsed.json;
     const std::string file = parsed.operand.value_or(kDefaultIni);
     try {
         if (parsed.fix) {
-            return Fix(file, json, out, err);
+            return parsed.dryRun ? PreviewFix(file, json, out) : Fix(file, json, out, err);
         }
         const CheckReport report = CheckConfiguration(PathFromUtf8(file));
         out << (json ? FormatReportJson(report) : FormatReport(report));

@@ -73,6 +73,19 @@ std::string Join(const TextFile& file) {
     return bytes;
 }
 
+// The origin of each line of Join(file) as split at LF: a last line without
+// content or line end makes no line.
+std::vector<std::size_t> LineOrigins(const TextFile& file) {
+    std::vector<std::size_t> origins;
+    for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        const bool ended = i + 1 < file.lines.size() || file.finalLineEnd;
+        if (ended || !file.lines[i].content.empty() || (i == 0 && file.byteOrderMark)) {
+            origins.push_back(file.lines[i].origin);
+        }
+    }
+    return origins;
+}
+
 struct LineEdit {
     std::size_t line = 0;        // in the round's file, from 1
     std::vector<TextLine> with;  // what stands in its place; nothing removes it
@@ -162,6 +175,27 @@ std::optional<Fix> DropByteOrderMark(const Finding&, const Round& round) {
                {0, "",
                 "removed the byte order mark (UTF-8 BOM) that hid [Weapons] from the weapon "
                 "list reader"}};
+}
+
+// Saving without a mark drops every one; the rest must be UTF-8 for an
+// editor to still read the file as such without the mark.
+std::optional<Fix> DropByteOrderMarks(const Finding&, const Round& round) {
+    const TextLine* first = round.Line(1);
+    if (first == nullptr || !round.file.byteOrderMark ||
+        !std::string_view(first->content).starts_with(kByteOrderMark) ||
+        !std::all_of(round.file.lines.begin(), round.file.lines.end(),
+                     [](const TextLine& line) { return IsUtf8(line.content); })) {
+        return std::nullopt;
+    }
+    std::string_view content = first->content;
+    while (content.starts_with(kByteOrderMark)) {
+        content.remove_prefix(kByteOrderMark.size());
+    }
+    Fix fix = Rewrite(1, *first, content,
+                      "removed the byte order marks (UTF-8 BOM) that hid " +
+                          Printable(TrimListLine(content)) + " on line 1 from the module");
+    fix.dropByteOrderMark = true;
+    return fix;
 }
 
 std::optional<Fix> SpellHeader(const Finding& finding, const Round& round) {
@@ -291,14 +325,15 @@ std::optional<Fix> MoveSwitchRemark(const Finding& finding, const Round& round) 
 }
 
 // Only when the move is the one reading: [General] has no switch of its own,
-// this is the only stray one, and it does not stand inside the list cutting
-// names off, where the player may have meant the names after it or not.
+// this is the only stray one, it does not stand inside the list cutting
+// names off, where the player may have meant the names after it or not, and
+// no second byte order mark hides line 1, which may be [General] itself.
 std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     const auto stray = std::count_if(round.findings.begin(), round.findings.end(),
                                      [](const Finding& f) { return f.code == "switch-misplaced"; });
     if (line == nullptr || round.input.switchLine != nullptr || stray != 1 ||
-        round.Found(finding.line, "list-ended-early")) {
+        round.Found(finding.line, "list-ended-early") || round.Found(1, "double-bom")) {
         return std::nullopt;
     }
     const DocLineSeen* general = nullptr;
@@ -372,11 +407,17 @@ struct FixerFor {
 // inside the list or a weapon name the game may not know among them, stays
 // for the player.
 constexpr FixerFor kFixers[] = {
-    {"bom-hides-header", DropByteOrderMark}, {"section-spelling", SpellHeader},
-    {"header-remark", MoveHeaderRemark},     {"key-spelling", SpellKey},
-    {"list-without-equals", AddEquals},      {"blank-after-equals", RemoveBlankAfterEquals},
-    {"remark-in-name", MoveNameRemark},      {"switch-not-zero", MoveSwitchRemark},
-    {"switch-misplaced", MoveSwitch},        {"duplicate-name", RemoveDuplicate},
+    {"bom-hides-header", DropByteOrderMark},
+    {"double-bom", DropByteOrderMarks},
+    {"section-spelling", SpellHeader},
+    {"header-remark", MoveHeaderRemark},
+    {"key-spelling", SpellKey},
+    {"list-without-equals", AddEquals},
+    {"blank-after-equals", RemoveBlankAfterEquals},
+    {"remark-in-name", MoveNameRemark},
+    {"switch-not-zero", MoveSwitchRemark},
+    {"switch-misplaced", MoveSwitch},
+    {"duplicate-name", RemoveDuplicate},
 };
 
 Fixer FixerOf(std::string_view code) {
@@ -499,6 +540,12 @@ std::optional<std::string> WhyNotFixable(std::string_view bytes) {
         return "it holds NUL bytes (the first on line " + std::to_string(line) +
                "), which the module's two readers read differently, so no fix is clear";
     }
+    // Every line is then one line to the module, and a CR inside a line
+    // leaves no fix clear.
+    if (bytes.find('\r') != std::string_view::npos && bytes.find('\n') == std::string_view::npos) {
+        return "its lines end in a carriage return (CR) alone, which the module reads as one "
+               "line, so nothing can be fixed until it is saved with Windows line ends (CR LF)";
+    }
     return std::nullopt;
 }
 
@@ -513,6 +560,7 @@ FixResult FixBytes(std::string_view bytes) {
         std::vector<Fix> fixes = ChooseFixes({file, reading, input, findings});
         if (fixes.empty() || round == kFixRounds) {
             result.settled = fixes.empty();
+            result.origins = LineOrigins(file);
             return result;
         }
         file = Apply(file, fixes);

@@ -20,6 +20,9 @@ struct MadeFix {
 struct FixResult {
     std::string bytes;
     std::vector<MadeFix> made;  // by line; those of one line in the order made
+    // For each line of bytes, split at LF: the line of the input (from 1) it
+    // was made from, a copy or an edit of it.
+    std::vector<std::size_t> origins;
     // False when the rounds ran out with fixes still to make.
     bool settled = true;
 };
@@ -29,8 +32,8 @@ struct FixResult {
 // finds, until it finds nothing to fix or the rounds run out.
 inline constexpr int kFixRounds = 10;
 
-// Why the bytes cannot be rewritten faithfully (UTF-16, NUL bytes), or
-// nothing when they can.
+// Why the bytes cannot be rewritten faithfully (UTF-16, NUL bytes, lines
+// ended by a CR alone), or nothing when they can.
 std::optional<std::string> WhyNotFixable(std::string_view bytes);
 
 // The file with its slips fixed. Slips without one clear fix stay as they are.

@@ -224,16 +224,19 @@ std::string FormatFixJson(const std::string& file, const FixRun& run) {
         return "{\n  \"file\": " + JsonString(file) + ",\n  \"error\": " + JsonString(run.error) +
                ",\n  \"backup\": " + JsonOrNull(run.backup) + ",\n  \"exitStatus\": 2\n}\n";
     }
-    const std::string fields = "  \"fixed\": " + JsonFixes(run.made) +
-                               ",\n  \"backup\": " + JsonOrNull(run.backup) +
-                               ",\n  \"settled\": " + (run.settled ? "true" : "false") +
-                               ",\n  \"untouched\": " + JsonOrNull(run.untouched) +
-                               ",\n  \"inPlace\": " + (run.inPlace ? "true" : "false") + ",\n";
+    const std::string fields = FixJsonFields(run);
     if (run.refused) {
         return FormatReportJson(
             run.report, fields + "  \"error\": " + JsonString(run.error) + ",\n", run.ExitStatus());
     }
     return FormatReportJson(run.report, fields);
+}
+
+std::string FixJsonFields(const FixRun& run) {
+    return "  \"fixed\": " + JsonFixes(run.made) + ",\n  \"backup\": " + JsonOrNull(run.backup) +
+           ",\n  \"settled\": " + (run.settled ? "true" : "false") +
+           ",\n  \"untouched\": " + JsonOrNull(run.untouched) +
+           ",\n  \"inPlace\": " + (run.inPlace ? "true" : "false") + ",\n";
 }
 
 }  // namespace ostrelle::tool

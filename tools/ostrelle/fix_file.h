@@ -49,4 +49,8 @@ std::string FormatFixSummary(const FixRun& run);
 // failed, the error with "backup".
 std::string FormatFixJson(const std::string& file, const FixRun& run);
 
+// "fixed", "backup", "settled", "untouched" and "inPlace", as fields for
+// FormatReportJson.
+std::string FixJsonFields(const FixRun& run);
+
 }  // namespace ostrelle::tool

@@ -103,8 +103,13 @@ std::string FormatReportJson(const CheckReport& report, const std::string& field
     out << "  \"weapons\": [";
     for (std::size_t i = 0; i < report.weapons.size(); ++i) {
         const ListedWeapon& weapon = report.weapons[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << JsonString(weapon.name)
-            << ", \"line\": " << JsonLine(weapon.line)
+        out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << JsonString(weapon.name);
+        // JSON text is Unicode: bytes that are not UTF-8 read as Latin-1
+        // there, where two different names could look the same.
+        if (!IsUtf8(weapon.name)) {
+            out << ", \"nameHex\": \"" << HexBytes(weapon.name) << '"';
+        }
+        out << ", \"line\": " << JsonLine(weapon.line)
             << ", \"label\": " << JsonOrNull(weapon.label)
             << ", \"group\": " << JsonOrNull(weapon.group) << "}";
     }

@@ -97,6 +97,26 @@ std::string DisplayName(std::string_view name) {
     return name.empty() ? Quoted(name) : std::string(name);
 }
 
+bool IsUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const std::size_t length =
+            static_cast<unsigned char>(text.front()) < 0x80 ? 1 : Utf8SequenceLength(text);
+        if (length == 0) {
+            return false;
+        }
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
+std::string HexBytes(std::string_view bytes) {
+    std::string hex;
+    for (const char c : bytes) {
+        hex += Hex("%02X", static_cast<unsigned char>(c));
+    }
+    return hex;
+}
+
 std::string JsonString(std::string_view text) {
     std::string out = "\"";
     while (!text.empty()) {

@@ -128,6 +128,30 @@ INSTANTIATE_TEST_SUITE_P(
         Pitfall{"ByteOrderMarkBeforeAComment",
                 "\xEF\xBB\xBF; weapons\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
                 {}},
+        // The document reader skips one mark; the second hides what line 1
+        // says from both readers, and the switch under [General] strays.
+        Pitfall{"TwoByteOrderMarksHideGeneral",
+                "\xEF\xBB\xBF\xEF\xBB\xBF[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_"
+                "REPEATER_CARBINE\n",
+                {{"double-bom", 1,
+                  "byte order mark (UTF-8 BOM) twice: the module skips one, and the second hides "
+                  "the header \"[General]\" on line 1",
+                  "which removes both"},
+                 {"switch-misplaced", 2, "\"ENABLED=0\" stands before any section header",
+                  "move it under the [General] header"}}},
+        // With the list unread, that the list is empty follows from it.
+        Pitfall{"ThreeByteOrderMarksHideWeapons",
+                "\xEF\xBB\xBF\xEF\xBB\xBF\xEF\xBB\xBF[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
+                {{"double-bom", 1, "hides the header \"[Weapons]\" on line 1",
+                  "without a byte order mark"}}},
+        Pitfall{"TwoByteOrderMarksHideASetting",
+                "\xEF\xBB\xBF\xEF\xBB\xBF"
+                "ENABLED=0\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
+                {{"double-bom", 1, "hides the setting \"ENABLED=0\" on line 1",
+                  "without a byte order mark"}}},
+        Pitfall{"TwoByteOrderMarksBeforeAComment",
+                "\xEF\xBB\xBF\xEF\xBB\xBF; weapons\n[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\n",
+                {}},
         // The list reader reads nothing after the byte; the document reader does.
         Pitfall{"CtrlZEndsTheList",
                 "[Weapons]\nList=\nWEAPON_REPEATER_CARBINE\nMode=1\x1A\nWEAPON_RIFLE_VARMINT\n",
@@ -573,6 +597,28 @@ TEST_F(CheckFixture, JsonReport) {
     EXPECT_EQ(out, expected);
 }
 
+// JSON text is Unicode: a name whose bytes are not UTF-8 reads there as if
+// each byte were a Latin-1 character, so it also carries its bytes in hex.
+TEST_F(CheckFixture, JsonTellsNamesThatAreNotUtf8ByTheirBytes) {
+    std::string out;
+    std::string err;
+    const fs::path file =
+        Write("[Weapons]\nList=\nWEAPON_\xC3\xA9\nWEAPON_\xE9\nWEAPON_\xC3\xA9\xFF\nWEAPON_\xC3\n");
+    Cli({"check", "--json", file.string()}, out, err);
+    EXPECT_NE(out.find("  \"weapons\": [\n"
+                       "    {\"name\": \"WEAPON_\xC3\xA9\", \"line\": 3, \"label\": null, "
+                       "\"group\": null},\n"
+                       "    {\"name\": \"WEAPON_\\u00E9\", \"nameHex\": \"574541504F4E5FE9\", "
+                       "\"line\": 4, \"label\": null, \"group\": null},\n"
+                       "    {\"name\": \"WEAPON_\xC3\xA9\\u00FF\", \"nameHex\": "
+                       "\"574541504F4E5FC3A9FF\", \"line\": 5, \"label\": null, \"group\": null},\n"
+                       "    {\"name\": \"WEAPON_\\u00C3\", \"nameHex\": \"574541504F4E5FC3\", "
+                       "\"line\": 6, \"label\": null, \"group\": null}\n"
+                       "  ],\n"),
+              std::string::npos)
+        << out;
+}
+
 // The file that ships with the module passes its own check.
 TEST(SampleIni, HasNothingToWarnAbout) {
     const CheckReport report =
@@ -580,6 +626,24 @@ TEST(SampleIni, HasNothingToWarnAbout) {
     EXPECT_TRUE(report.enabled);
     EXPECT_EQ(report.weapons.size(), 19u);
     EXPECT_EQ(Codes(report), std::vector<Found>{});
+}
+
+TEST(Utf8, ValidTextAndTheBytesOfOther) {
+    const std::pair<std::string, bool> cases[] = {
+        {"", true},
+        {"WEAPON_A\t\x01", true},
+        {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x94\xAB", true},
+        {"\xE9", false},              // Latin-1
+        {"\xC3", false},              // cut short
+        {"\xC0\xAF", false},          // overlong
+        {"\xED\xA0\x80", false},      // a surrogate
+        {"\xF4\x90\x80\x80", false},  // past U+10FFFF
+        {"\xA9", false},              // a continuation byte alone
+    };
+    for (const auto& [text, valid] : cases) {
+        EXPECT_EQ(ostrelle::tool::IsUtf8(text), valid) << ostrelle::tool::Printable(text);
+    }
+    EXPECT_EQ(ostrelle::tool::HexBytes("\0\x0A\xE9z"s), "000AE97A");
 }
 
 TEST(JsonString, EscapesWhatJsonRequires) {

@@ -183,6 +183,10 @@ INSTANTIATE_TEST_SUITE_P(
         Untouched{"Utf16", "\xFF\xFE[\0w\0e\0a\0p\0o\0n\0s\0]\0\r\0\n\0"s,
                   "nothing, as it is saved as UTF-16 LE (Notepad's \"Unicode\"), which --fix "
                   "does not rewrite; save it as UTF-8 first; the file is unchanged\n\n"},
+        Untouched{"CrOnlyLineEnds", "[weapons]\rList=\rWEAPON_RIFLE_VARMINT\r",
+                  "nothing, as its lines end in a carriage return (CR) alone, which the module "
+                  "reads as one line, so nothing can be fixed until it is saved with Windows line "
+                  "ends (CR LF); the file is unchanged\n\n"},
         Untouched{"NulInAName", "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\0B\n"s,
                   "nothing, as it holds NUL bytes (the first on line 3), which the module's two "
                   "readers read differently, so no fix is clear; the file is unchanged\n\n"}),
@@ -399,6 +403,19 @@ TEST_F(FixFile, JsonAddsTheFixesToTheReportOfTheFixedFile) {
                         "\"untouched\": null,\n"),
               std::string::npos)
         << out_;
+}
+
+// JSON says why a file of CR-only line ends is left alone.
+TEST_F(FixFile, JsonSaysWhyACrOnlyFileIsUntouched) {
+    const fs::path file = Write("[weapons]\rList=\rWEAPON_RIFLE_VARMINT\r");
+    EXPECT_EQ(Run({"check", "--fix", "--json", file.string()}), 1);
+    EXPECT_NE(out_.find("  \"fixed\": [],\n  \"backup\": null,\n  \"settled\": true,\n  "
+                        "\"untouched\": \"its lines end in a carriage return (CR) alone, which the "
+                        "module reads as one line, so nothing can be fixed until it is saved with "
+                        "Windows line ends (CR LF)\",\n"),
+              std::string::npos)
+        << out_;
+    EXPECT_NE(out_.find("\"code\": \"cr-line-ends\""), std::string::npos) << out_;
 }
 
 // When the rounds run out with fixes still to make, the summary says so

@@ -76,6 +76,17 @@ INSTANTIATE_TEST_SUITE_P(
                 "\xEF\xBB\xBF[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n",
                 "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n",
                 {"bom-hides-header@1"}},
+        // Both marks go, and the [General] they hid is seen again: no second
+        // one is made for the switch under it.
+        FixCase{"TwoByteOrderMarksHidingGeneral",
+                "\xEF\xBB\xBF\xEF\xBB\xBF[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_RIFLE_"
+                "VARMINT\n",
+                "[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n",
+                {"double-bom@1"}},
+        FixCase{"TwoByteOrderMarksHidingAHeaderInLowerCase",
+                "\xEF\xBB\xBF\xEF\xBB\xBF[weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n",
+                "[Weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n",
+                {"double-bom@1", "section-spelling@1"}},
         FixCase{"SectionInLowerCase",
                 "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\n",
                 "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n",
@@ -274,6 +285,12 @@ INSTANTIATE_TEST_SUITE_P(
         LeftAlone{"SwitchWhoseMoveWouldLeaveAUtf16Mark",
                   "ENABLED=0\n\xFF\xFE; x\n[General]\n[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n",
                   "switch-misplaced@1"},
+        // Without its marks the file would read as another encoding's text
+        // to an editor; and the switch waits, as the hidden header may be
+        // [General].
+        LeftAlone{"TwoByteOrderMarksBeforeTextThatIsNotUtf8",
+                  "\xEF\xBB\xBF\xEF\xBB\xBF[General]\nENABLED=0\n[Weapons]\nList=\nWEAPON_\xE9\n",
+                  "double-bom@1"},
         // A CR that ends no line: which line did the player mean?
         LeftAlone{"CrOnlyLineEnds", "[weapons]\rList=\rWEAPON_RIFLE_VARMINT\r", "cr-line-ends@1"},
         LeftAlone{"LoneCrAfterAHeader", "[weapons]\r\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n",
@@ -351,8 +368,24 @@ TEST(FixProperties, HoldForFilesOfAwkwardLines) {
     }
 }
 
-TEST(WhyNotFixable, NamesUtf16AndNulBytes) {
+// The file --fix makes of one whose two marks hid [General] reads cleanly.
+TEST(TwoByteOrderMarks, FixedFileHasNothingLeftToSay) {
+    const std::string fixed =
+        FixBytes(
+            "\xEF\xBB\xBF\xEF\xBB\xBF[General]\r\nENABLED=0\r\n[Weapons]\r\nList=\r\nWEAPON_"
+            "RIFLE_VARMINT\r\n")
+            .bytes;
+    const CheckReport report = CheckBytes("x", fixed);
+    EXPECT_EQ(FoundCodes(report), std::vector<std::string>{});
+    EXPECT_FALSE(report.enabled);
+    EXPECT_EQ(report.switchLine, 2u);
+}
+
+TEST(WhyNotFixable, NamesUtf16NulBytesAndCrOnlyLineEnds) {
     EXPECT_EQ(ostrelle::tool::WhyNotFixable("[Weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n"),
+              std::nullopt);
+    // A lone CR in a file of LF lines leaves the other lines to fix.
+    EXPECT_EQ(ostrelle::tool::WhyNotFixable("[weapons]\r\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n"),
               std::nullopt);
     const std::pair<std::string, const char*> cases[] = {
         {"\xFF\xFE[\0W\0]\0"s, "UTF-16 LE"},
@@ -361,6 +394,8 @@ TEST(WhyNotFixable, NamesUtf16AndNulBytes) {
         {"\0[\0W\0e\0]\0\n"s, "UTF-16 BE (Notepad's \"Unicode big endian\"), without"},
         {"[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\0B\n"s, "NUL bytes (the first on line 3)"},
         {std::string(64, '\0'), "NUL bytes (the first on line 1)"},
+        {"[weapons]\rList=\rWEAPON_RIFLE_VARMINT\r", "saved with Windows line ends (CR LF)"},
+        {"ENABLED=0\r", "carriage return (CR) alone"},
     };
     for (const auto& [bytes, says] : cases) {
         const std::optional<std::string> why = ostrelle::tool::WhyNotFixable(bytes);
