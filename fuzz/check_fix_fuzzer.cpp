@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "check.h"
+#include "check_reading.h"
+#include "config/configuration.h"
 #include "fix.h"
 #include "fuzz_support.h"
+#include "platform/memory_file_system.h"
 #include "unified_diff.h"
 
 namespace {
@@ -155,6 +158,14 @@ std::optional<std::string> Applied(std::string_view before, std::string_view dif
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string bytes(fuzzing::AsBytes(data, size));
+    ostrelle::MemoryFileSystem files;
+    files.Put(ostrelle::kConfigurationFile, bytes);
+    const ostrelle::Configuration loaded = ostrelle::ReadConfiguration(files);
+    const ostrelle::tool::ConfigurationReading reading =
+        ostrelle::tool::ReadConfigurationBytes(bytes);
+    Require(reading.verdict.enabled == loaded.enabled &&
+                reading.verdict.weaponNames == loaded.weaponNames,
+            "the check reads the file as a load of the module does");
     const ostrelle::tool::CheckReport report = ostrelle::tool::CheckBytes("Ostrelle.ini", bytes);
     for (const ostrelle::tool::Finding& finding : report.findings) {
         Require(finding.line <= LineCount(bytes), "a finding is about a line of the file");

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/configuration.h"
@@ -16,12 +18,16 @@ namespace ostrelle::tool {
 inline constexpr char kListSection[] = "Weapons";
 inline constexpr char kListKey[] = "List";
 
+// The texts of a reading are views into the bytes it was made from, or into
+// the reading's own copies where a reader changed a line; either way they live
+// as long as both the reading and the bytes.
+
 // One line as the weapon list reader splits and classifies it.
 struct ListLineSeen {
     std::size_t number = 0;  // from 1
-    std::string raw;         // before trimming
+    std::string_view raw;    // before trimming
     ListLineClass lineClass = ListLineClass::Blank;
-    std::string text;  // what the line contributes to a list
+    std::string_view text;  // what the line contributes to a list
     // The reader stops at the first line that ends the list; the lines after
     // it are split and classified the same way, but never reached.
     bool reached = false;
@@ -32,22 +38,22 @@ struct ListLineSeen {
 // One line as the document reader saw it, with the section it belongs to.
 struct DocLineSeen {
     std::size_t number = 0;
-    std::string text;
+    std::string_view text;
     LineKind kind = LineKind::None;
-    std::string name;
-    std::string value;
+    std::string_view name;
+    std::string_view value;
     bool inSection = false;
-    std::string section;         // normalised
-    std::string sectionWritten;  // as the header wrote it, trimmed
+    std::string_view section;         // normalised
+    std::string_view sectionWritten;  // as the header wrote it, trimmed
 };
 
 struct ConfigurationReading {
     Configuration verdict;                // what a load of the module makes of the file
-    std::vector<std::string> listNames;   // what the list reader returned
     std::vector<ListLineSeen> listLines;  // every line of the file, in order
     std::vector<DocLineSeen> docLines;
-    bool hasBom = false;  // as the document reader found it
-    Utf16Guess utf16;     // whether the bytes are UTF-16 text
+    bool hasBom = false;             // as the document reader found it
+    Utf16Guess utf16;                // whether the bytes are UTF-16 text
+    std::deque<std::string> copies;  // texts that stand in the bytes other than as read
 
     // The list reader's view of that line, or nullptr past the file's end.
     const ListLineSeen* ListLine(std::size_t number) const;
@@ -56,8 +62,12 @@ struct ConfigurationReading {
     std::vector<std::size_t> NameLines() const;
 };
 
-// Runs the module's readers and loader on the bytes, held in memory as
-// Ostrelle.ini, and records what each reader saw.
+// Runs the module's readers on the bytes, held in memory as Ostrelle.ini, and
+// records what each reader saw. The reading refers to the bytes.
 ConfigurationReading ReadConfigurationBytes(const std::string& bytes);
+ConfigurationReading ReadConfigurationBytes(std::string&& bytes) = delete;
+
+// What the module's weapon list reader returns for the bytes.
+std::vector<std::string> ReadListNames(std::string_view bytes);
 
 }  // namespace ostrelle::tool

@@ -127,7 +127,7 @@ void ByteOrderMark(const CheckInput& in, Findings& findings) {
         }
         state = step.state;
     }
-    const std::size_t read = in.reading.listNames.size();
+    const std::size_t read = in.reading.verdict.weaponNames.size();
     if (names <= read) {
         return;
     }
@@ -236,7 +236,7 @@ void Headers(const CheckInput& in, Findings& findings) {
 void Keys(const CheckInput& in, Findings& findings) {
     for (const DocLineSeen& line : in.reading.docLines) {
         if (line.kind != LineKind::KeyValue || !InWeaponsSection(line) ||
-            NormalizeName(line.name) != "list") {
+            NormalizeName(std::string(line.name)) != "list") {
             continue;
         }
         const ListLine seen = ClassifyListLine(line.text, kListSection, kListKey);
@@ -532,7 +532,7 @@ void Duplicates(const CheckInput& in, Findings& findings) {
 
 void MisplacedSwitch(const CheckInput& in, Findings& findings) {
     for (const DocLineSeen& line : in.reading.docLines) {
-        if (line.kind != LineKind::KeyValue || NormalizeName(line.name) != "enabled" ||
+        if (line.kind != LineKind::KeyValue || NormalizeName(std::string(line.name)) != "enabled" ||
             (line.inSection && line.section == "general")) {
             continue;
         }
@@ -579,7 +579,7 @@ const DocLineSeen* SwitchLine(const std::vector<DocLineSeen>& doc) {
     const DocLineSeen* found = nullptr;
     for (const DocLineSeen& line : doc) {
         if (line.kind == LineKind::KeyValue && line.inSection && line.section == "general" &&
-            NormalizeName(line.name) == "enabled") {
+            NormalizeName(std::string(line.name)) == "enabled") {
             found = &line;
         }
     }

@@ -1,8 +1,10 @@
 #include "fix.h"
 
 #include <algorithm>
-#include <map>
+#include <deque>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "check_reading.h"
 #include "checks.h"
@@ -14,9 +16,12 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// A line's texts are views: into the bytes being fixed, or into the texts
+// the fixes wrote, which live as long as the fixing. A line that no fix
+// touches then costs no copy of its bytes, however often it is carried over.
 struct TextLine {
-    std::string content;  // without its line end
-    std::string ending;   // "\r\n", "\n", or none on a last line
+    std::string_view content;  // without its line end
+    std::string_view ending;   // "\r\n", "\n", or none on a last line
     std::size_t origin = 0;
 };
 
@@ -25,7 +30,7 @@ struct TextFile {
     bool byteOrderMark = false;
     std::vector<TextLine> lines;
     bool finalLineEnd = false;
-    std::string usualEnding;  // for a new line with no line end of its own
+    std::string_view usualEnding;  // for a new line with no line end of its own
 };
 
 TextFile Split(std::string_view bytes) {
@@ -34,6 +39,7 @@ TextFile Split(std::string_view bytes) {
         file.byteOrderMark = true;
         bytes.remove_prefix(kByteOrderMark.size());
     }
+    file.lines.reserve(static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
     while (!bytes.empty()) {
         TextLine line;
         line.origin = file.lines.size() + 1;
@@ -43,7 +49,7 @@ TextFile Split(std::string_view bytes) {
         if (lineFeed != std::string_view::npos) {
             line.ending = "\n";
             if (line.content.ends_with('\r')) {
-                line.content.pop_back();
+                line.content.remove_suffix(1);
                 line.ending = "\r\n";
             }
         }
@@ -62,7 +68,13 @@ TextFile Split(std::string_view bytes) {
 // A line that has come to stand last loses its line end when the file had
 // none at its end; a line that no longer stands last gains one.
 std::string Join(const TextFile& file) {
-    std::string bytes(file.byteOrderMark ? kByteOrderMark : "");
+    std::size_t size = kByteOrderMark.size();
+    for (const TextLine& line : file.lines) {
+        size += line.content.size() + std::max(line.ending.size(), file.usualEnding.size());
+    }
+    std::string bytes;
+    bytes.reserve(size);
+    bytes += file.byteOrderMark ? kByteOrderMark : "";
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
         const TextLine& line = file.lines[i];
         bytes += line.content;
@@ -98,20 +110,32 @@ struct Fix {
 };
 
 // What one round of fixes works from: the file as it stands and what the
-// check found in it.
+// check found in it, with the lookups the fixers make indexed once, so that a
+// round stays linear in the file however many slips it holds.
 struct Round {
+    Round(const TextFile& file, const ConfigurationReading& reading, const CheckInput& input,
+          const std::vector<Finding>& findings, std::deque<std::string>& texts);
+
     const TextFile& file;
     const ConfigurationReading& reading;
     const CheckInput& input;
     const std::vector<Finding>& findings;
+    std::unordered_map<std::size_t, std::size_t> weaponOnLine;  // line -> index in input.weapons
+    std::vector<std::size_t> firstOfName;  // for each weapon, the first of the same name
+    std::set<std::pair<std::size_t, std::string_view>> found;  // line and code
+    std::size_t straySwitches = 0;
+    std::deque<std::string>* texts;  // where the fixes' new lines are kept
+
+    // A new line in the place of from, with from's line end.
+    TextLine Derived(const TextLine& from, std::string_view content) const {
+        return {texts->emplace_back(content), from.ending, from.origin};
+    }
 
     const TextLine* Line(std::size_t number) const {
         return number >= 1 && number <= file.lines.size() ? &file.lines[number - 1] : nullptr;
     }
     bool Found(std::size_t line, std::string_view code) const {
-        return std::any_of(findings.begin(), findings.end(), [&](const Finding& finding) {
-            return finding.line == line && finding.code == code;
-        });
+        return found.contains({line, code});
     }
 };
 
@@ -144,26 +168,39 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
-// A new line in the place of from, with from's line end.
-TextLine Derived(const TextLine& from, std::string_view content) {
-    return {std::string(content), from.ending, from.origin};
+// The game's name hash ignores case, so names that differ only in case are
+// the same weapon.
+Round::Round(const TextFile& file, const ConfigurationReading& reading, const CheckInput& input,
+             const std::vector<Finding>& findings, std::deque<std::string>& texts)
+    : file(file), reading(reading), input(input), findings(findings), texts(&texts) {
+    std::unordered_map<std::string, std::size_t> firstByName;
+    for (std::size_t i = 0; i < input.weapons.size(); ++i) {
+        const ListedWeapon& weapon = input.weapons[i];
+        weaponOnLine.try_emplace(weapon.line, i);
+        firstOfName.push_back(firstByName.try_emplace(Upper(weapon.name), i).first->second);
+    }
+    for (const Finding& finding : findings) {
+        found.emplace(finding.line, finding.code);
+        straySwitches += finding.code == "switch-misplaced" ? 1 : 0;
+    }
 }
 
-Fix Rewrite(std::size_t number, const TextLine& line, std::string_view content,
+Fix Rewrite(const Round& round, std::size_t number, const TextLine& line, std::string_view content,
             std::string change) {
-    return {{{number, {Derived(line, content)}}}, false, {0, "", std::move(change)}};
+    return {{{number, {round.Derived(line, content)}}}, false, {0, "", std::move(change)}};
 }
 
 // The remark goes above the line it followed, as a comment line of its own
 // with the line's indent; keep is what stays of the line.
-Fix MoveRemarkAbove(std::size_t number, const TextLine& line, std::string_view remark,
-                    std::string_view keep) {
+Fix MoveRemarkAbove(const Round& round, std::size_t number, const TextLine& line,
+                    std::string_view remark, std::string_view keep) {
     const std::string indent(Indent(line.content));
-    return {{{number, {Derived(line, indent + std::string(remark)), Derived(line, keep)}}},
-            false,
-            {0, "",
-             "moved the remark " + Quoted(remark) + " to a line of its own above " +
-                 Printable(TrimListLine(keep))}};
+    return {
+        {{number, {round.Derived(line, indent + std::string(remark)), round.Derived(line, keep)}}},
+        false,
+        {0, "",
+         "moved the remark " + Quoted(remark) + " to a line of its own above " +
+             Printable(TrimListLine(keep))}};
 }
 
 std::optional<Fix> DropByteOrderMark(const Finding&, const Round& round) {
@@ -191,7 +228,7 @@ std::optional<Fix> DropByteOrderMarks(const Finding&, const Round& round) {
     while (content.starts_with(kByteOrderMark)) {
         content.remove_prefix(kByteOrderMark.size());
     }
-    Fix fix = Rewrite(1, *first, content,
+    Fix fix = Rewrite(round, 1, *first, content,
                       "removed the byte order marks (UTF-8 BOM) that hid " +
                           Printable(TrimListLine(content)) + " on line 1 from the module");
     fix.dropByteOrderMark = true;
@@ -207,7 +244,7 @@ std::optional<Fix> SpellHeader(const Finding& finding, const Round& round) {
     if (!header.starts_with('[') || !header.ends_with(']')) {
         return std::nullopt;
     }
-    return Rewrite(finding.line, *line, std::string(Indent(line->content)) + "[Weapons]",
+    return Rewrite(round, finding.line, *line, std::string(Indent(line->content)) + "[Weapons]",
                    Printable(header) + " -> [Weapons]");
 }
 
@@ -228,7 +265,7 @@ std::optional<Fix> MoveHeaderRemark(const Finding& finding, const Round& round) 
         return std::nullopt;
     }
     const std::size_t end = Indent(line->content).size() + header.size();
-    return MoveRemarkAbove(finding.line, *line, text.substr(semicolon),
+    return MoveRemarkAbove(round, finding.line, *line, text.substr(semicolon),
                            std::string_view(line->content).substr(0, end));
 }
 
@@ -239,7 +276,7 @@ std::optional<Fix> SpellKey(const Finding& finding, const Round& round) {
         return std::nullopt;
     }
     const std::string_view content = line->content;
-    return Rewrite(finding.line, *line,
+    return Rewrite(round, finding.line, *line,
                    std::string(Indent(content)) + "List=" + std::string(content.substr(equals + 1)),
                    Printable(TrimListLine(content.substr(0, equals + 1))) + " -> List=");
 }
@@ -259,7 +296,7 @@ std::optional<Fix> AddEquals(const Finding& finding, const Round& round) {
     if (Upper(word) != "LIST") {
         return std::nullopt;
     }
-    return Rewrite(finding.line, *line,
+    return Rewrite(round, finding.line, *line,
                    std::string(Indent(line->content)) + "List=", Printable(text) + " -> List=");
 }
 
@@ -276,8 +313,8 @@ std::optional<Fix> RemoveBlankAfterEquals(const Finding& finding, const Round& r
     }
     return Fix{
         {{finding.line,
-          {Derived(*line, content.substr(0, equals + 1)),
-           Derived(*line, std::string(Indent(content)) + std::string(name))}}},
+          {round.Derived(*line, content.substr(0, equals + 1)),
+           round.Derived(*line, std::string(Indent(content)) + std::string(name))}}},
         false,
         {0, "",
          "removed the blank after List= and put " + DisplayName(name) + " on a line of its own"}};
@@ -302,7 +339,7 @@ std::optional<Fix> MoveNameRemark(const Finding& finding, const Round& round) {
     if (semicolon == std::string_view::npos) {
         return std::nullopt;
     }
-    return MoveRemarkAbove(finding.line, *line, name.substr(semicolon),
+    return MoveRemarkAbove(round, finding.line, *line, name.substr(semicolon),
                            TrimEnd(content.substr(0, start + semicolon)));
 }
 
@@ -320,7 +357,7 @@ std::optional<Fix> MoveSwitchRemark(const Finding& finding, const Round& round) 
         TrimListLine(content.substr(equals + 1, semicolon - equals - 1)).empty()) {
         return std::nullopt;
     }
-    return MoveRemarkAbove(finding.line, *line, TrimEnd(content.substr(semicolon)),
+    return MoveRemarkAbove(round, finding.line, *line, TrimEnd(content.substr(semicolon)),
                            TrimEnd(content.substr(0, semicolon)));
 }
 
@@ -330,9 +367,7 @@ std::optional<Fix> MoveSwitchRemark(const Finding& finding, const Round& round) 
 // no second byte order mark hides line 1, which may be [General] itself.
 std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
-    const auto stray = std::count_if(round.findings.begin(), round.findings.end(),
-                                     [](const Finding& f) { return f.code == "switch-misplaced"; });
-    if (line == nullptr || round.input.switchLine != nullptr || stray != 1 ||
+    if (line == nullptr || round.input.switchLine != nullptr || round.straySwitches != 1 ||
         round.Found(finding.line, "list-ended-early") || round.Found(1, "double-bom")) {
         return std::nullopt;
     }
@@ -350,7 +385,7 @@ std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
     }
     const std::string written = Quoted(TrimListLine(line->content));
     Fix fix{{{finding.line, {}}}, false, {0, "", "moved " + written + " under [General]"}};
-    const TextLine header = Derived(*line, "[General]");
+    const TextLine header = round.Derived(*line, "[General]");
     const TextLine* generalLine = general == nullptr ? nullptr : round.Line(general->number);
     const TextLine* firstLine = firstHeader == nullptr ? nullptr : round.Line(firstHeader->number);
     if (generalLine != nullptr) {
@@ -369,27 +404,24 @@ std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
 std::optional<Fix> RemoveDuplicate(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     const ListLineSeen* seen = round.reading.ListLine(finding.line);
-    const std::vector<ListedWeapon>& weapons = round.input.weapons;
-    const auto again = std::find_if(weapons.begin(), weapons.end(),
-                                    [&](const ListedWeapon& w) { return w.line == finding.line; });
-    if (line == nullptr || seen == nullptr || again == weapons.end()) {
+    const auto again = round.weaponOnLine.find(finding.line);
+    if (line == nullptr || seen == nullptr || again == round.weaponOnLine.end()) {
         return std::nullopt;
     }
-    const auto first = std::find_if(weapons.begin(), again, [&](const ListedWeapon& w) {
-        return Upper(w.name) == Upper(again->name);
-    });
-    const TextLine* firstLine = first == again ? nullptr : round.Line(first->line);
+    const std::size_t first = round.firstOfName[again->second];
+    const TextLine* firstLine =
+        first == again->second ? nullptr : round.Line(round.input.weapons[first].line);
     if (firstLine == nullptr) {
         return std::nullopt;
     }
     Fix fix{{{finding.line, {}}},
             false,
             {0, "",
-             "removed " + DisplayName(again->name) + ", listed before on line " +
-                 std::to_string(firstLine->origin)}};
+             "removed " + DisplayName(round.input.weapons[again->second].name) +
+                 ", listed before on line " + std::to_string(firstLine->origin)}};
     if (seen->lineClass == ListLineClass::KeyAssignment) {
         const std::string_view content = line->content;
-        fix.edits[0].with = {Derived(*line, content.substr(0, content.find('=') + 1))};
+        fix.edits[0].with = {round.Derived(*line, content.substr(0, content.find('=') + 1))};
     } else if (seen->lineClass != ListLineClass::Text) {
         return std::nullopt;
     }
@@ -435,22 +467,26 @@ bool Untouchable(const TextLine& line) {
     return line.content.find_first_of("\r\x1A") != std::string::npos;
 }
 
-TextFile Apply(const TextFile& file, const std::vector<Fix>& fixes) {
-    std::map<std::size_t, const std::vector<TextLine>*> edits;
+TextFile Apply(const TextFile& file, const std::vector<const Fix*>& fixes) {
+    std::vector<const LineEdit*> edits;
     TextFile next = file;
     next.lines.clear();
-    for (const Fix& fix : fixes) {
-        next.byteOrderMark = next.byteOrderMark && !fix.dropByteOrderMark;
-        for (const LineEdit& edit : fix.edits) {
-            edits[edit.line] = &edit.with;
+    for (const Fix* fix : fixes) {
+        next.byteOrderMark = next.byteOrderMark && !fix->dropByteOrderMark;
+        for (const LineEdit& edit : fix->edits) {
+            edits.push_back(&edit);
         }
     }
+    // No two fixes of a round touch the same line.
+    std::sort(edits.begin(), edits.end(),
+              [](const LineEdit* a, const LineEdit* b) { return a->line < b->line; });
+    auto edit = edits.begin();
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
-        const auto edit = edits.find(i + 1);
-        if (edit == edits.end()) {
+        if (edit == edits.end() || (*edit)->line != i + 1) {
             next.lines.push_back(file.lines[i]);
         } else {
-            next.lines.insert(next.lines.end(), edit->second->begin(), edit->second->end());
+            next.lines.insert(next.lines.end(), (*edit)->with.begin(), (*edit)->with.end());
+            ++edit;
         }
     }
     return next;
@@ -471,14 +507,13 @@ std::set<std::string> MeantNames(const std::vector<std::string>& names) {
 // that a line holding "=" then ends before names further down) or can no
 // longer be fixed (a first line moved away can leave bytes at the start that
 // read as a UTF-16 byte order mark).
-bool Spoils(const TextFile& file, const std::vector<Fix>& fixes,
+bool Spoils(const TextFile& file, const std::vector<const Fix*>& fixes,
             const std::set<std::string>& before) {
     const std::string bytes = Join(Apply(file, fixes));
     if (WhyNotFixable(bytes)) {
         return true;
     }
-    const std::set<std::string> after =
-        MeantNames(ReadConfigurationBytes(bytes).verdict.weaponNames);
+    const std::set<std::string> after = MeantNames(ReadListNames(bytes));
     return !std::includes(after.begin(), after.end(), before.begin(), before.end());
 }
 
@@ -507,22 +542,43 @@ std::vector<Fix> ProposeFixes(const Round& round) {
     return proposed;
 }
 
+// Adds to chosen the fixes of proposed[first, last) that spoil nothing with
+// those chosen before them: the whole run when it spoils nothing, else each
+// half in turn. A few fixes that spoil among many then cost a few readings of
+// the file each, where trying the fixes one by one would read it once per fix.
+void ChooseFrom(const TextFile& file, const std::vector<Fix>& proposed, std::size_t first,
+                std::size_t last, const std::set<std::string>& before,
+                std::vector<const Fix*>& chosen) {
+    if (first == last) {
+        return;
+    }
+    const std::size_t kept = chosen.size();
+    for (std::size_t i = first; i < last; ++i) {
+        chosen.push_back(&proposed[i]);
+    }
+    if (!Spoils(file, chosen, before)) {
+        return;
+    }
+    chosen.resize(kept);
+    if (last - first > 1) {
+        const std::size_t middle = first + (last - first) / 2;
+        ChooseFrom(file, proposed, first, middle, before, chosen);
+        ChooseFrom(file, proposed, middle, last, before, chosen);
+    }
+}
+
 // All of them when together they spoil nothing, as nearly always; else those
-// that, taken one by one in order, spoil nothing.
+// that, taken in order, spoil nothing with those taken before.
 std::vector<Fix> ChooseFixes(const Round& round) {
     std::vector<Fix> proposed = ProposeFixes(round);
     const std::set<std::string> before = MeantNames(round.reading.verdict.weaponNames);
-    if (!Spoils(round.file, proposed, before)) {
-        return proposed;
+    std::vector<const Fix*> chosen;
+    ChooseFrom(round.file, proposed, 0, proposed.size(), before, chosen);
+    std::vector<Fix> fixes;
+    for (const Fix* fix : chosen) {
+        fixes.push_back(std::move(proposed[static_cast<std::size_t>(fix - proposed.data())]));
     }
-    std::vector<Fix> chosen;
-    for (Fix& fix : proposed) {
-        chosen.push_back(std::move(fix));
-        if (Spoils(round.file, chosen, before)) {
-            chosen.pop_back();
-        }
-    }
-    return chosen;
+    return fixes;
 }
 
 }  // namespace
@@ -550,6 +606,7 @@ std::optional<std::string> WhyNotFixable(std::string_view bytes) {
 }
 
 FixResult FixBytes(std::string_view bytes) {
+    std::deque<std::string> texts;
     TextFile file = Split(bytes);
     FixResult result;
     for (int round = 0;; ++round) {
@@ -557,13 +614,17 @@ FixResult FixBytes(std::string_view bytes) {
         const ConfigurationReading reading = ReadConfigurationBytes(result.bytes);
         const CheckInput input(reading);
         const std::vector<Finding> findings = RunChecks(input);
-        std::vector<Fix> fixes = ChooseFixes({file, reading, input, findings});
+        std::vector<Fix> fixes = ChooseFixes({file, reading, input, findings, texts});
         if (fixes.empty() || round == kFixRounds) {
             result.settled = fixes.empty();
             result.origins = LineOrigins(file);
             return result;
         }
-        file = Apply(file, fixes);
+        std::vector<const Fix*> made;
+        for (const Fix& fix : fixes) {
+            made.push_back(&fix);
+        }
+        file = Apply(file, made);
         for (Fix& fix : fixes) {
             result.made.push_back(std::move(fix.made));
         }

@@ -369,6 +369,29 @@ TEST(FixProperties, HoldForFilesOfAwkwardLines) {
 }
 
 // The file --fix makes of one whose two marks hid [General] reads cleanly.
+// One fix that would cut a later list off, among many that would not: it
+// alone stays, however many there are and wherever the halving of them
+// falls. The slips: a remark after each name, and each name after the first
+// a copy.
+TEST(FixAmongMany, OnlyTheFixThatCutsAListOffStays) {
+    const std::string top =
+        "[General]\r\nENABLED=1\r\n[weapons]\r\nList=\r\nA=1\r\n[Weapons]\r\nList=\r\n";
+    for (const std::size_t names : {1, 2, 3, 37, 64, 1000}) {
+        std::string before = top;
+        std::string after = top + "; rI\r\nWEAPON_REPEATER_CARBINE\r\n";
+        for (std::size_t i = 0; i < names; ++i) {
+            before += "WEAPON_REPEATER_CARBINE ; rI\r\n";
+            after += i == 0 ? "" : "; rI\r\n";
+        }
+        const FixResult result = FixBytes(before);
+        EXPECT_EQ(result.bytes, after) << names << " names";
+        EXPECT_EQ(result.made.size(), 2 * names - 1) << names << " names";
+        EXPECT_EQ(FoundCodes(CheckBytes("Ostrelle.ini", result.bytes)),
+                  std::vector<std::string>{"section-spelling@3"})
+            << names << " names";
+    }
+}
+
 TEST(TwoByteOrderMarks, FixedFileHasNothingLeftToSay) {
     const std::string fixed =
         FixBytes(
