@@ -127,7 +127,8 @@ class ListRecorder final : public ListObserver {
     // holds byte for byte.
     static ListLineSeen Seen(std::size_t number, std::string_view raw, const ListLine& line,
                              TextKeeper& keeper) {
-        ListLineSeen seen{number, keeper.Line(number, raw), line.lineClass, {}, false, {}, {}};
+        ListLineSeen seen{number, keeper.Line(number, raw), {}, line.lineClass,
+                          false,  ListState::Outside,       {}};
         const auto offset = line.text.data() - raw.data();
         if (line.text.empty()) {
             seen.text = {};
@@ -182,8 +183,8 @@ void RecordDocumentLines(IniDocumentReader& reader, std::vector<DocLineSeen>& li
             section = keeper.Copy(NormalizeName(parts.name));
             sectionWritten = name;
         }
-        lines.push_back({number, text, kind, name, keeper.Part(text, parts.value), inSection,
-                         section, sectionWritten});
+        lines.push_back({number, text, name, keeper.Part(text, parts.value), section,
+                         sectionWritten, kind, inSection});
     }
 }
 

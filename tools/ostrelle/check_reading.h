@@ -20,14 +20,16 @@ inline constexpr char kListKey[] = "List";
 
 // The texts of a reading are views into the bytes it was made from, or into
 // the reading's own copies where a reader changed a line; either way they live
-// as long as both the reading and the bytes.
+// as long as both the reading and the bytes. A reading holds a record of each
+// line for each reader, the most of its size: their fields are ordered to
+// leave no padding but at the end.
 
 // One line as the weapon list reader splits and classifies it.
 struct ListLineSeen {
     std::size_t number = 0;  // from 1
     std::string_view raw;    // before trimming
+    std::string_view text;   // what the line contributes to a list
     ListLineClass lineClass = ListLineClass::Blank;
-    std::string_view text;  // what the line contributes to a list
     // The reader stops at the first line that ends the list; the lines after
     // it are split and classified the same way, but never reached.
     bool reached = false;
@@ -39,12 +41,12 @@ struct ListLineSeen {
 struct DocLineSeen {
     std::size_t number = 0;
     std::string_view text;
-    LineKind kind = LineKind::None;
     std::string_view name;
     std::string_view value;
-    bool inSection = false;
     std::string_view section;         // normalised
     std::string_view sectionWritten;  // as the header wrote it, trimmed
+    LineKind kind = LineKind::None;
+    bool inSection = false;
 };
 
 struct ConfigurationReading {

@@ -38,6 +38,17 @@ bool EqualsIgnoringCase(std::string_view text, std::string_view lower) {
            });
 }
 
+// Orders names as the game's name hash tells them apart: regardless of case.
+struct LessIgnoringCase {
+    static char Upper(char c) {
+        return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    bool operator()(std::string_view a, std::string_view b) const {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return Upper(x) < Upper(y); });
+    }
+};
+
 std::string Plural(std::size_t count, const char* one, const char* many) {
     return std::to_string(count) + ' ' + (count == 1 ? one : many);
 }
@@ -517,9 +528,9 @@ void Catalogue(const CheckInput& in, Findings& findings) {
 // The game's name hash ignores case, so names that differ only in case name
 // the same weapon.
 void Duplicates(const CheckInput& in, Findings& findings) {
-    std::map<std::string, const ListedWeapon*> first;
+    std::map<std::string_view, const ListedWeapon*, LessIgnoringCase> first;
     for (const ListedWeapon& weapon : in.weapons) {
-        const auto [earlier, inserted] = first.try_emplace(Upper(weapon.name), &weapon);
+        const auto [earlier, inserted] = first.try_emplace(weapon.name, &weapon);
         if (inserted) {
             continue;
         }
@@ -605,7 +616,7 @@ std::vector<ListedWeapon> Weapons(const ConfigurationReading& reading) {
 
 // A name listed many times is looked up once.
 std::vector<WeaponLookup> Lookups(const std::vector<ListedWeapon>& weapons) {
-    std::map<std::string, WeaponLookup, std::less<>> seen;
+    std::map<std::string_view, WeaponLookup> seen;
     std::vector<WeaponLookup> lookups;
     for (const ListedWeapon& weapon : weapons) {
         auto [at, inserted] = seen.try_emplace(weapon.name);

@@ -1,5 +1,7 @@
 #include "read_file.h"
 
+#include <cstdint>
+
 #include "paths.h"
 #include "platform/input_file.h"
 
@@ -16,7 +18,13 @@ std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
     if (!file.IsOpen()) {
         return std::nullopt;
     }
+    // Sized from the file's length, as a string grown by doubling would end
+    // up to twice the file; a file that grows meanwhile is still read whole.
     std::string bytes;
+    if (const std::optional<std::uint64_t> length = file.Length();
+        length && *length < bytes.max_size()) {
+        bytes.reserve(static_cast<std::size_t>(*length));
+    }
     char block[64 * 1024];
     while (const std::size_t got = file.Read(block, sizeof block)) {
         bytes.append(block, got);
