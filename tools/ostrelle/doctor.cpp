@@ -374,18 +374,18 @@ std::string PartLine(const PartReport& part) {
         case PartState::Missing:
             return line + "missing";
         case PartState::Misplaced:
-            return line + "missing here, but found in " + Printable(part.elsewhere);
+            return line + "missing here, but found in " + PrintableWhole(part.elsewhere);
         case PartState::NotAFile:
-            return line + "missing: " + Printable(part.file) + " here is not a file";
+            return line + "missing: " + PrintableWhole(part.file) + " here is not a file";
         case PartState::Unreadable:
-            return line + "found" + (namedApart ? ": " + Printable(part.file) : "") +
+            return line + "found" + (namedApart ? ": " + PrintableWhole(part.file) : "") +
                    ", but it cannot be read";
         case PartState::Found:
             break;
     }
     line += "found";
     if (namedApart) {
-        line += ": " + Printable(part.file);
+        line += ": " + PrintableWhole(part.file);
     }
     if (part.image) {
         switch (part.image->kind) {
@@ -432,8 +432,8 @@ std::string Note(std::string_view what, std::string_view text) {
 void WriteFindings(std::ostream& out, const DoctorReport& report, const std::string& part) {
     for (const DoctorFinding& finding : report.findings) {
         if (finding.part == part) {
-            out << Note("warning", Printable(finding.message))
-                << Note("fix", Printable(finding.fix));
+            out << Note("warning", PrintableWhole(finding.message))
+                << Note("fix", PrintableWhole(finding.fix));
         }
     }
 }
@@ -533,7 +533,8 @@ DoctorReport Diagnose(const fs::path& folder, std::string_view toolVersion) {
 
 std::string FormatDoctor(const DoctorReport& report) {
     std::ostringstream out;
-    out << "ostrelle " << report.toolVersion << " doctor: " << Printable(report.folder) << "\n\n";
+    out << "ostrelle " << report.toolVersion << " doctor: " << PrintableWhole(report.folder)
+        << "\n\n";
     if (!report.folderError.empty()) {
         out << "cannot look into this folder: " << report.folderError << '\n'
             << Note("fix", std::string("name the game folder, the one that holds ") + kGame +
@@ -543,13 +544,13 @@ std::string FormatDoctor(const DoctorReport& report) {
     for (const PartReport& part : report.parts) {
         out << PartLine(part) << '\n';
         if (!part.fix.empty()) {
-            out << Note("fix", Printable(part.fix));
+            out << Note("fix", PrintableWhole(part.fix));
         }
         WriteFindings(out, report, part.part);
     }
     if (report.hostLog) {
         const HostLog& log = *report.hostLog;
-        out << Column(Printable(log.file));
+        out << Column(PrintableWhole(log.file));
         if (!log.readable) {
             out << "cannot be read\n";
         } else if (log.failureLine == 0) {

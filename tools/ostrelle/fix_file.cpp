@@ -209,13 +209,13 @@ std::string FormatFixSummary(const FixRun& run) {
             << " rounds of fixes with more still to make; the report below shows what is left)\n";
     }
     if (run.inPlace && run.names > 1) {
-        out << "written:  in place, as " << Printable(run.report.file) << " has " << run.names
+        out << "written:  in place, as " << PrintableWhole(run.report.file) << " has " << run.names
             << " names (hard links), and all of them show the fix\n";
     } else if (run.inPlace) {
         out << "written:  in place, as a new file could not be given the owner and group of "
-            << Printable(run.report.file) << '\n';
+            << PrintableWhole(run.report.file) << '\n';
     }
-    out << "backup:   " << Printable(run.backup) << ", the original as it was\n\n";
+    out << "backup:   " << PrintableWhole(run.backup) << ", the original as it was\n\n";
     return out.str();
 }
 

@@ -46,7 +46,7 @@ std::string JsonOrNull(const std::string& text) {
 
 std::string FormatReport(const CheckReport& report) {
     std::ostringstream out;
-    out << "file:     " << Printable(report.file) << '\n';
+    out << "file:     " << PrintableWhole(report.file) << '\n';
     out << "module:   " << SwitchSummary(report) << '\n';
     if (report.weapons.empty()) {
         out << "weapons:  none\n";
@@ -73,7 +73,7 @@ std::string FormatReport(const CheckReport& report) {
     }
     out << '\n';
     for (const Finding& finding : report.findings) {
-        out << Printable(report.file);
+        out << PrintableWhole(report.file);
         if (finding.line != 0) {
             out << ':' << finding.line;
         }

@@ -62,32 +62,71 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return 0;
 }
 
-}  // namespace
-
-std::string Printable(std::string_view text) {
+std::string Escaped(std::string_view text, bool quoted) {
     std::string out;
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        out += IsControl(byte) ? Escape(byte) : std::string(1, c);
-    }
-    return out;
-}
-
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+        if (quoted && (c == '"' || c == '\\')) {
             out += '\\';
             out += c;
         } else {
             out += IsControl(byte) ? Escape(byte) : std::string(1, c);
         }
     }
-    return out + '"';
+    return out;
+}
+
+// Where the shown part of a long text ends: at kShownBytes, or before a
+// valid UTF-8 character that would run past it. Bytes that are no part of
+// one are cut anywhere, as they are shown one by one.
+std::size_t ShownLength(std::string_view text) {
+    for (std::size_t back = 1; back < 4; ++back) {
+        const auto byte = static_cast<unsigned char>(text[kShownBytes - back]);
+        if (byte < 0x80) {
+            break;
+        }
+        if ((byte & 0xC0u) != 0x80u) {
+            const std::size_t length = Utf8SequenceLength(text.substr(kShownBytes - back));
+            return length > back ? kShownBytes - back : kShownBytes;
+        }
+    }
+    return kShownBytes;
+}
+
+// 104857607 as "104,857,607".
+std::string Grouped(std::size_t number) {
+    std::string digits = std::to_string(number);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
+}
+
+// The one place that decides how much of a piece of the file a message shows.
+std::string Shown(std::string_view text, bool quoted) {
+    const bool cut = text.size() > kShownBytes;
+    const std::string quote = quoted ? "\"" : "";
+    std::string out = quote + Escaped(cut ? text.substr(0, ShownLength(text)) : text, quoted);
+    if (!cut) {
+        return out + quote;
+    }
+    return out + "..." + quote + " (" + Grouped(text.size()) + " bytes)";
+}
+
+}  // namespace
+
+std::string Printable(std::string_view text) {
+    return Shown(text, false);
+}
+
+std::string Quoted(std::string_view text) {
+    return Shown(text, true);
 }
 
 std::string DisplayName(std::string_view name) {
+    if (name.size() > kShownBytes) {
+        return Quoted(name);
+    }
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
         if (c == ' ' || c == ',' || c == '"' || IsControl(byte)) {
@@ -95,6 +134,10 @@ std::string DisplayName(std::string_view name) {
         }
     }
     return name.empty() ? Quoted(name) : std::string(name);
+}
+
+std::string PrintableWhole(std::string_view text) {
+    return Escaped(text, false);
 }
 
 bool IsUtf8(std::string_view text) {

@@ -1,22 +1,36 @@
 // Showing bytes from a configuration file on a terminal and in JSON.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace ostrelle::tool {
 
-// The text with control bytes written as escapes (\t, \r, \xNN), so that a
-// stray tab or CR shows; other bytes stay as they are.
+// Of a longer piece of the file, a message shows only the first this many
+// bytes and the piece's full length: a name of 100 MB is not printed whole.
+inline constexpr std::size_t kShownBytes = 200;
+
+// A piece of the file with control bytes written as escapes (\t, \r, \xNN),
+// so that a stray tab or CR shows; other bytes stay as they are. Of a piece
+// longer than kShownBytes only the first kShownBytes bytes show (fewer where
+// that would cut a UTF-8 character in two), then "..." and the full length:
+// WEAPON_AAA... (104,857,607 bytes).
 std::string Printable(std::string_view text);
 
-// The text between double quotes, with quotes, backslashes and control bytes
-// escaped.
+// A piece of the file between double quotes, with quotes, backslashes and
+// control bytes escaped; a long one cut short as by Printable, inside the
+// quotes, its length after them: "WEAPON_AAA..." (104,857,607 bytes).
 std::string Quoted(std::string_view text);
 
 // A weapon name as the trace and the report show it: bare when it is a plain
-// word, quoted when blanks, commas or control bytes would otherwise hide.
+// word, quoted when blanks, commas or control bytes would otherwise hide, and
+// when it is cut short, as its length brings blanks and commas.
 std::string DisplayName(std::string_view name);
+
+// The whole text, however long, with control bytes escaped as by Printable:
+// for paths, and for messages whose pieces of the file are already cut short.
+std::string PrintableWhole(std::string_view text);
 
 // Whether the text is valid UTF-8 throughout.
 bool IsUtf8(std::string_view text);

@@ -73,13 +73,13 @@ void PrintFrame(const FrameRecord& frame, std::ostream& out) {
     if (!frame.changes.empty()) {
         std::vector<std::string> changes;
         for (const std::string& change : frame.changes) {
-            changes.push_back(Printable(change));
+            changes.push_back(PrintableWhole(change));
         }
         out << Wrap("  set     ", changes, ";") << '\n';
     }
     std::istringstream messages(frame.messages);
     for (std::string line; std::getline(messages, line);) {
-        out << "  stderr  " << Printable(line) << '\n';
+        out << "  stderr  " << PrintableWhole(line) << '\n';
     }
     if (frame.startLoad || frame.reload) {
         out << Configuration("  config  " + HowRead(frame) + ": ", frame) << '\n';

@@ -478,7 +478,7 @@ TEST(ListEndedEarly, OneScanFindsWhatRereadingWithoutEachLineFinds) {
             const std::size_t at = finding.message.find("misses ") + 7;
             found.emplace_back(finding.line, std::stoul(finding.message.substr(at)));
         }
-        EXPECT_EQ(found, CutOffByRereading(bytes)) << ostrelle::tool::Printable(bytes);
+        EXPECT_EQ(found, CutOffByRereading(bytes)) << ostrelle::tool::PrintableWhole(bytes);
     }
 }
 
@@ -641,7 +641,7 @@ TEST(Utf8, ValidTextAndTheBytesOfOther) {
         {"\xA9", false},              // a continuation byte alone
     };
     for (const auto& [text, valid] : cases) {
-        EXPECT_EQ(ostrelle::tool::IsUtf8(text), valid) << ostrelle::tool::Printable(text);
+        EXPECT_EQ(ostrelle::tool::IsUtf8(text), valid) << ostrelle::tool::PrintableWhole(text);
     }
     EXPECT_EQ(ostrelle::tool::HexBytes("\0\x0A\xE9z"s), "000AE97A");
 }

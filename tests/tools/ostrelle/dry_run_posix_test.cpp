@@ -12,7 +12,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ostrelle::tool::Printable;
+using ostrelle::tool::PrintableWhole;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
 
@@ -50,7 +50,7 @@ TEST_P(PatchedByTheDiff, IsWhatFixWrites) {
     EXPECT_EQ(ReadBytes(file), GetParam());
 
     Cli({"check", "--fix", file}, out, err);
-    EXPECT_EQ(Printable(ReadBytes(patched)), Printable(ReadBytes(file)));
+    EXPECT_EQ(PrintableWhole(ReadBytes(patched)), PrintableWhole(ReadBytes(file)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ostrelle::tool::JsonString;
-using ostrelle::tool::Printable;
+using ostrelle::tool::PrintableWhole;
 using testing_support::FileNames;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
@@ -75,11 +75,11 @@ TEST_P(DryRunCases, PrintTheDiffAndWriteNothing) {
         args.push_back(Named(arg, file_));
     }
     EXPECT_EQ(Run(args), c.status);
-    EXPECT_EQ(Printable(out_), Printable(Named(c.out, file_)));
+    EXPECT_EQ(PrintableWhole(out_), PrintableWhole(Named(c.out, file_)));
     EXPECT_EQ(err_.substr(0, err_.find('\n') + 1), Named(c.err, file_));
     EXPECT_EQ(FileNames(folder_.Path()), names);
     if (c.content) {
-        EXPECT_EQ(Printable(ReadBytes(file_)), Printable(*c.content));
+        EXPECT_EQ(PrintableWhole(ReadBytes(file_)), PrintableWhole(*c.content));
     }
 }
 
@@ -222,7 +222,8 @@ TEST_F(DryRunFixture, JsonOfAFileWithNothingToFixHasAnEmptyDiff) {
     folder_.Write("Ostrelle.ini", "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nMode=1\nW\n");
     EXPECT_EQ(Run({"check", "--json", "--dry-run", "--fix", file_}), 0);
     EXPECT_NE(out_.find("  \"fixed\": [],\n  \"backup\": null,\n  \"settled\": true,\n"
-                        "  \"untouched\": null,\n  \"inPlace\": false,\n  \"dryRun\": true,\n  \"diff\": \"\",\n"),
+                        "  \"untouched\": null,\n  \"inPlace\": false,\n  \"dryRun\": true,\n  "
+                        "\"diff\": \"\",\n"),
               std::string::npos)
         << out_;
     EXPECT_NE(out_.find("  \"warnings\": 1,\n  \"notes\": 0,\n  \"exitStatus\": 0\n}\n"),

@@ -25,7 +25,7 @@ using ostrelle::tool::FileWriter;
 using ostrelle::tool::FixConfiguration;
 using ostrelle::tool::FixRun;
 using ostrelle::tool::JsonString;
-using ostrelle::tool::Printable;
+using ostrelle::tool::PrintableWhole;
 using ostrelle::tool::Refusal;
 using tool_testing::Cli;
 
@@ -66,7 +66,7 @@ TEST_F(FixFile, RewritesTheFileAndKeepsTheOriginalAsBak) {
     const fs::path file = Write(kSlips);
     EXPECT_EQ(Run({"check", "--fix", file.string()}), 0) << err_;
     EXPECT_EQ(err_, "");
-    EXPECT_EQ(Printable(ReadBytes(file)), Printable(kSlipsFixed));
+    EXPECT_EQ(PrintableWhole(ReadBytes(file)), PrintableWhole(kSlipsFixed));
     EXPECT_EQ(ReadBytes(file.string() + ".bak"), kSlips);
     EXPECT_EQ(FileNames(folder_.Path()),
               (std::set<std::string>{"Ostrelle.ini", "Ostrelle.ini.bak"}));
@@ -97,7 +97,7 @@ TEST_F(FixFile, AnExistingBackupIsNeverOverwritten) {
     EXPECT_EQ(ReadBytes(file.string() + ".bak1"), "second backup");
     EXPECT_EQ(ReadBytes(file.string() + ".bak2"), kSlips);
     EXPECT_NE(out_.find("backup:   " + file.string() + ".bak2,"), std::string::npos) << out_;
-    EXPECT_EQ(Printable(ReadBytes(file)), Printable(kSlipsFixed));
+    EXPECT_EQ(PrintableWhole(ReadBytes(file)), PrintableWhole(kSlipsFixed));
 }
 
 TEST_F(FixFile, DefaultFileIsOstrelleIniInTheCurrentFolder) {
@@ -355,8 +355,8 @@ TEST_F(FixFile, KeepsHardLinks) {
     const fs::path other = folder_.Path() / "Other.ini";
     fs::create_hard_link(file, other);
     EXPECT_EQ(Run({"check", "--fix", file.string()}), 0) << err_;
-    EXPECT_EQ(Printable(ReadBytes(file)), Printable(kSlipsFixed));
-    EXPECT_EQ(Printable(ReadBytes(other)), Printable(kSlipsFixed));
+    EXPECT_EQ(PrintableWhole(ReadBytes(file)), PrintableWhole(kSlipsFixed));
+    EXPECT_EQ(PrintableWhole(ReadBytes(other)), PrintableWhole(kSlipsFixed));
     EXPECT_TRUE(fs::equivalent(file, other));
     EXPECT_EQ(ReadBytes(file.string() + ".bak"), kSlips);
     EXPECT_EQ(FileNames(folder_.Path()),

@@ -17,7 +17,7 @@ using ostrelle::tool::CheckReport;
 using ostrelle::tool::FixBytes;
 using ostrelle::tool::FixResult;
 using ostrelle::tool::MadeFix;
-using ostrelle::tool::Printable;
+using ostrelle::tool::PrintableWhole;
 
 std::vector<std::string> MadeCodes(const FixResult& result) {
     std::vector<std::string> codes;
@@ -53,7 +53,7 @@ class FixCases : public testing::TestWithParam<FixCase> {};
 TEST_P(FixCases, GiveExactlyTheseBytes) {
     const FixCase& c = GetParam();
     const FixResult result = FixBytes(c.before);
-    EXPECT_EQ(Printable(result.bytes), Printable(c.after));
+    EXPECT_EQ(PrintableWhole(result.bytes), PrintableWhole(c.after));
     EXPECT_EQ(MadeCodes(result), c.made);
     EXPECT_TRUE(result.settled);
     for (const MadeFix& made : result.made) {
@@ -229,7 +229,7 @@ class NeverGuessed : public testing::TestWithParam<LeftAlone> {};
 TEST_P(NeverGuessed, FileStaysAsItIsAndTheFindingStays) {
     const LeftAlone& c = GetParam();
     const FixResult result = FixBytes(c.content);
-    EXPECT_EQ(Printable(result.bytes), Printable(c.content));
+    EXPECT_EQ(PrintableWhole(result.bytes), PrintableWhole(c.content));
     EXPECT_EQ(MadeCodes(result), std::vector<std::string>{});
     const std::vector<std::string> found = FoundCodes(CheckBytes("x", c.content));
     if (c.finding == nullptr) {
@@ -350,16 +350,16 @@ TEST(FixProperties, HoldForFilesOfAwkwardLines) {
             bytes.resize(bytes.size() - ending.size());
         }
         const FixResult result = FixBytes(bytes);
-        SCOPED_TRACE(Printable(bytes));
+        SCOPED_TRACE(PrintableWhole(bytes));
         EXPECT_TRUE(result.settled);
         EXPECT_EQ(result.bytes.ends_with(ending), bytes.ends_with(ending));
         if (ending == "\n") {
-            EXPECT_EQ(result.bytes.find('\r'), std::string::npos) << Printable(result.bytes);
+            EXPECT_EQ(result.bytes.find('\r'), std::string::npos) << PrintableWhole(result.bytes);
         } else {
             const auto lineFeeds = std::count(result.bytes.begin(), result.bytes.end(), '\n');
             const auto pairs = static_cast<std::ptrdiff_t>(
                 std::count(result.bytes.begin(), result.bytes.end(), '\r'));
-            EXPECT_EQ(lineFeeds, pairs) << Printable(result.bytes);
+            EXPECT_EQ(lineFeeds, pairs) << PrintableWhole(result.bytes);
         }
         const std::set<std::string> before = MeantNames(bytes);
         const std::set<std::string> after = MeantNames(result.bytes);
@@ -422,7 +422,7 @@ TEST(WhyNotFixable, NamesUtf16NulBytesAndCrOnlyLineEnds) {
     };
     for (const auto& [bytes, says] : cases) {
         const std::optional<std::string> why = ostrelle::tool::WhyNotFixable(bytes);
-        ASSERT_TRUE(why) << Printable(bytes);
+        ASSERT_TRUE(why) << PrintableWhole(bytes);
         EXPECT_NE(why->find(says), std::string::npos) << *why;
     }
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using ostrelle::tool::Printable;
+using ostrelle::tool::PrintableWhole;
 using ostrelle::tool::UnifiedDiff;
 
 // Two texts, the origin of each line of the second, and the diff exactly as
@@ -31,7 +31,8 @@ class Diffs : public testing::TestWithParam<DiffCase> {};
 
 TEST_P(Diffs, AreWhatGnuDiffWrites) {
     const DiffCase& c = GetParam();
-    EXPECT_EQ(Printable(UnifiedDiff("x.ini", c.before, c.after, c.origins)), Printable(c.diff));
+    EXPECT_EQ(PrintableWhole(UnifiedDiff("x.ini", c.before, c.after, c.origins)),
+              PrintableWhole(c.diff));
 }
 
 // Lines 1 to n, each ended by LF, with the lines named in changed written
