@@ -1,6 +1,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "check_reading.h"
 #include "checks.h"
@@ -62,7 +63,7 @@ int CheckReport::ExitStatus() const {
 
 CheckReport CheckBytes(const std::string& file, const std::string& bytes) {
     const ConfigurationReading reading = ReadConfigurationBytes(bytes);
-    const CheckInput input(reading);
+    CheckInput input(reading);
     CheckReport report;
     report.file = file;
     report.enabled = input.enabled;
@@ -70,8 +71,8 @@ CheckReport CheckBytes(const std::string& file, const std::string& bytes) {
         report.switchLine = input.switchLine->number;
         report.switchText = std::string(TrimListLine(input.switchLine->text));
     }
-    report.weapons = input.weapons;
     report.findings = RunChecks(input);
+    report.weapons = std::move(input.weapons);  // the checks are done with them
     return report;
 }
 

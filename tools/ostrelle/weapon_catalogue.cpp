@@ -21,10 +21,12 @@ std::string Upper(std::string_view text) {
 
 // A label or a name as players may write it: case, blanks, hyphens and
 // apostrophes (also the typographic one, U+2019) do not count.
-std::string LabelKey(std::string_view text) {
+// A key longer than limit is cut just past it, since it then matches no key
+// of at most limit bytes: a name of megabytes is not copied whole.
+std::string LabelKey(std::string_view text, std::size_t limit = std::string::npos) {
     constexpr std::string_view kRightQuote = "\xE2\x80\x99";
     std::string key;
-    for (std::size_t at = 0; at < text.size(); ++at) {
+    for (std::size_t at = 0; at < text.size() && key.size() <= limit; ++at) {
         if (text.substr(at).starts_with(kRightQuote)) {
             at += kRightQuote.size() - 1;
             continue;
@@ -63,6 +65,18 @@ const WeaponIndex& ByLabel() {
     return byLabel;
 }
 
+// The longest of the catalogue's names and of its labels' keys.
+std::size_t LongestKey() {
+    static const std::size_t longest = [] {
+        std::size_t size = 0;
+        for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
+            size = std::max({size, weapon.name.size(), LabelKey(weapon.label).size()});
+        }
+        return size;
+    }();
+    return longest;
+}
+
 bool Suggested(const std::vector<Suggestion>& suggestions, const CatalogueWeapon* weapon) {
     return std::any_of(suggestions.begin(), suggestions.end(),
                        [&](const Suggestion& s) { return s.weapon == weapon; });
@@ -71,6 +85,9 @@ bool Suggested(const std::vector<Suggestion>& suggestions, const CatalogueWeapon
 }  // namespace
 
 const CatalogueWeapon* FindWeapon(std::string_view name) {
+    if (name.size() > LongestKey()) {
+        return nullptr;
+    }
     const auto found = ByName().find(Upper(name));
     return found == ByName().end() ? nullptr : found->second;
 }
@@ -143,8 +160,13 @@ std::vector<Suggestion> SuggestWeapons(std::string_view written) {
             suggestions.push_back({weapon, reason, edits});
         }
     };
-    if (const auto label = ByLabel().find(LabelKey(written)); label != ByLabel().end()) {
+    if (const auto label = ByLabel().find(LabelKey(written, LongestKey()));
+        label != ByLabel().end()) {
         add(label->second, SuggestionReason::Label, 0);
+    }
+    // Too long to be a name within the edits allowed, with or without the prefix.
+    if (written.size() > LongestKey() + MaxEditsFor(written)) {
+        return suggestions;
     }
     const std::string upper = Upper(written);
     const bool prefixed = upper.starts_with(kPrefix);
