@@ -1,13 +1,15 @@
 // The benchmark binary: per-frame cost against its floor, configuration load
-// against other INI readers and a raw read, the tool's check, and the diff of
-// its dry run.
+// against other INI readers and a raw read, the tool's check, the diff of its
+// dry run, the time of its --fix, and the heap peak of the check and of --fix.
 #include <benchmark/benchmark.h>
 
 #include "check_bench.h"
 #include "diff_bench.h"
+#include "fix_bench.h"
 #include "frame_bench.h"
 #include "ini_files.h"
 #include "load_bench.h"
+#include "memory_bench.h"
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -19,6 +21,8 @@ int main(int argc, char** argv) {
     bench::RegisterLoadBenchmarks(files.Path());
     bench::RegisterCheckBenchmarks();
     bench::RegisterDiffBenchmarks();
+    bench::RegisterFixBenchmarks();
+    bench::RegisterMemoryBenchmarks();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

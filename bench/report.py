@@ -47,7 +47,8 @@ def load_runs(path):
             run["error"] = entry.get("error_message", "error")
             continue
         run["times"].append(entry["cpu_time"] * UNIT_NS[entry["time_unit"]])
-        for key in ("per_name", "allocs_per_frame", "allocs_per_load", "faults_per_load", "bytes"):
+        for key in ("per_name", "allocs_per_frame", "allocs_per_load", "faults_per_load", "bytes",
+                    "lines", "file_bytes", "peak_bytes", "peak_per_file_byte"):
             if key in entry:
                 run["counters"].setdefault(key, []).append(entry[key])
     medians = {}
@@ -264,6 +265,52 @@ def check_tables(runs, lines):
         lines.append("")
 
 
+def fix_tables(runs, lines):
+    """--fix time by line count, and the heap peak of check and --fix by file shape."""
+    fixes = sorted((int(run["lines"]), run) for name, run in runs.items()
+                   if name.startswith("fix/") and "lines" in run)
+    if fixes:
+        lines.append("### ostrelle check --fix")
+        lines.append("")
+        lines.append("Median time of `FixBytes` on a list of one name with a remark after it "
+                     "on every line (every remark moved, every later copy removed):")
+        lines.append("")
+        lines.append("| lines | ms | ms per line |")
+        lines.append("|---:|---:|---:|")
+        for count, run in fixes:
+            lines.append(f"| {count:,} | {fmt(run['ns'] / 1e6, 1)} "
+                         f"| {fmt(run['ns'] / 1e6 / count, 3)} |")
+        lines.append("")
+    errors = [name for name, run in runs.items()
+              if re.match(r"(fix|check-memory|fix-memory)/", name) and "error" in run]
+    for name in errors:
+        lines.append(f"- {name}: {runs[name]['error']}")
+    peaks = {}
+    for name, run in runs.items():
+        match = re.match(r"(check|fix)-memory/([^/]+)/(\d+)MB", name)
+        if match and "peak_bytes" in run:
+            peaks[(match.group(2), int(match.group(3)), match.group(1))] = run
+    if peaks:
+        lines.append("### Heap peak")
+        lines.append("")
+        lines.append("Most heap the call held at once beyond what was live before it (the file "
+                     "itself not counted), one run each:")
+        lines.append("")
+        lines.append("| file | MB | check, MB | check, per file byte | check ms "
+                     "| --fix, MB | --fix, per file byte | --fix ms |")
+        lines.append("|---|---:|---:|---:|---:|---:|---:|---:|")
+        for shape, size in sorted({key[:2] for key in peaks}):
+            cells = []
+            for command in ("check", "fix"):
+                run = peaks.get((shape, size, command), {})
+                peak = run.get("peak_bytes")
+                cells += [fmt(peak / 1e6 if peak is not None else None, 0),
+                          fmt(run.get("peak_per_file_byte"), 1),
+                          fmt(run["ns"] / 1e6 if "ns" in run else None, 0)]
+            lines.append(f"| {shape} | {size:,} | " + " | ".join(cells) + " |")
+        lines.append("")
+
+
 def target_lines(runs, counts, instructions, lines):
     lines.append("### Targets")
     lines.append("")
@@ -319,6 +366,7 @@ def main():
     frame_tables(runs, counts, lines)
     load_tables(runs, load_instructions, lines)
     check_tables(runs, lines)
+    fix_tables(runs, lines)
     target_lines(runs, counts, load_instructions, lines)
     print("\n".join(lines))
 

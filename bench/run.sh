@@ -6,6 +6,11 @@
 #
 # Results go to build/bench/results/: bench.json, callgrind/ (frames),
 # callgrind-load/ (loads) and tables.md.
+#
+# --fix runs on 1,000 lines and the heap peaks on 20 MB files unless
+# OSTRELLE_BENCH_FIX_LINES (as 1000,5000,10000,100000) and
+# OSTRELLE_BENCH_MEMORY_MB (as 200) ask for more. The process's own time and
+# peak memory on 200 MB files take minutes: bench/peak_rss.sh, on its own.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
