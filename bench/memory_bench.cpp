@@ -121,7 +121,7 @@ std::size_t FileMegabytes() {
 // One run each: the peak does not vary, and at 200 MB a run takes a while
 // and several GB.
 //   OSTRELLE_BENCH_MEMORY_MB=200 build/bench/bench/ostrelle_bench
-//       --benchmark_filter=-memory/
+//       --benchmark_filter=memory/
 void RegisterMemoryBenchmarks() {
     const std::size_t megabytes = FileMegabytes();
     const std::size_t size = megabytes * 1000 * 1000;
