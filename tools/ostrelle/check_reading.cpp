@@ -166,25 +166,21 @@ void AddUnreachedLines(std::string_view bytes, std::vector<ListLineSeen>& lines,
 // Each line as the document reader splits and parses it, with the section it
 // stands in. Only the lines are recorded: a document of every key is no use
 // here, and would take many times the file's size.
-void RecordDocumentLines(IniDocumentReader& reader, std::vector<DocLineSeen>& lines,
+void RecordDocumentLines(IniDocumentReader& reader, ConfigurationReading& reading,
                          TextKeeper& keeper) {
     IniLines split = reader.ReadAllLines();
     ParsedLine parts;
     std::size_t number = 0;
-    bool inSection = false;
-    std::string_view section;
-    std::string_view sectionWritten;
+    const SectionSeen* section = nullptr;
     while (const std::optional<std::string_view> line = split.Next()) {
         const LineKind kind = ParseIniLine(*line, parts);
         const std::string_view text = keeper.Line(++number, *line);
         const std::string_view name = keeper.Part(text, parts.name);
         if (kind == LineKind::Section) {
-            inSection = true;
-            section = keeper.Copy(NormalizeName(parts.name));
-            sectionWritten = name;
+            section = &reading.sections.emplace_back(SectionSeen{NormalizeName(parts.name), name});
         }
-        lines.push_back({number, text, name, keeper.Part(text, parts.value), section,
-                         sectionWritten, kind, inSection});
+        reading.docLines.push_back(
+            {number, text, name, keeper.Part(text, parts.value), section, kind});
     }
 }
 
@@ -193,7 +189,7 @@ void RecordDocumentLines(IniDocumentReader& reader, std::vector<DocLineSeen>& li
 bool Enabled(const std::vector<DocLineSeen>& lines) {
     bool enabled = true;
     for (const DocLineSeen& line : lines) {
-        if (line.kind == LineKind::KeyValue && line.inSection && line.section == "general" &&
+        if (line.kind == LineKind::KeyValue && line.In("general") &&
             NormalizeName(std::string(line.name)) == "enabled") {
             enabled = line.value != "0";
         }
@@ -217,7 +213,7 @@ std::vector<std::size_t> ConfigurationReading::NameLines() const {
     return numbers;
 }
 
-ConfigurationReading ReadConfigurationBytes(const std::string& bytes) {
+ConfigurationReading ReadConfigurationBytes(std::string_view bytes) {
     BytesAsConfiguration files(bytes);
     ConfigurationReading reading;
     // Each reader records a line for each LF, and one after the last: the
@@ -239,7 +235,7 @@ ConfigurationReading ReadConfigurationBytes(const std::string& bytes) {
     {
         TextKeeper keeper(bytes, reading.copies);
         IniDocumentReader reader(kConfigurationFile, files);
-        RecordDocumentLines(reader, reading.docLines, keeper);
+        RecordDocumentLines(reader, reading, keeper);
         reading.hasBom = reader.hasBom;
     }
     reading.verdict.enabled = Enabled(reading.docLines);

@@ -38,15 +38,24 @@ struct ListLineSeen {
 };
 
 // One line as the document reader saw it, with the section it belongs to.
+// A section header as the document reader saw it.
+struct SectionSeen {
+    std::string name;          // normalised
+    std::string_view written;  // as the header wrote it, trimmed
+};
+
 struct DocLineSeen {
     std::size_t number = 0;
     std::string_view text;
     std::string_view name;
     std::string_view value;
-    std::string_view section;         // normalised
-    std::string_view sectionWritten;  // as the header wrote it, trimmed
+    const SectionSeen* section = nullptr;  // the line's own, for a header; none before any
     LineKind kind = LineKind::None;
-    bool inSection = false;
+
+    // Whether the line stands in a section of that normalised name.
+    bool In(std::string_view sectionName) const {
+        return section != nullptr && section->name == sectionName;
+    }
 };
 
 struct ConfigurationReading {
@@ -56,6 +65,7 @@ struct ConfigurationReading {
     bool hasBom = false;             // as the document reader found it
     Utf16Guess utf16;                // whether the bytes are UTF-16 text
     std::deque<std::string> copies;  // texts that stand in the bytes other than as read
+    std::deque<SectionSeen> sections;
 
     // The list reader's view of that line, or nullptr past the file's end.
     const ListLineSeen* ListLine(std::size_t number) const;
@@ -66,7 +76,7 @@ struct ConfigurationReading {
 
 // Runs the module's readers on the bytes, held in memory as Ostrelle.ini, and
 // records what each reader saw. The reading refers to the bytes.
-ConfigurationReading ReadConfigurationBytes(const std::string& bytes);
+ConfigurationReading ReadConfigurationBytes(std::string_view bytes);
 ConfigurationReading ReadConfigurationBytes(std::string&& bytes) = delete;
 
 // What the module's weapon list reader returns for the bytes.

@@ -54,7 +54,7 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 }
 
 bool InWeaponsSection(const DocLineSeen& line) {
-    return line.inSection && line.section == "weapons";
+    return line.In("weapons");
 }
 
 // The module reads bytes: in UTF-16 every ASCII character comes with a NUL,
@@ -212,7 +212,7 @@ void EndOfFileMark(const CheckInput& in, Findings& findings) {
 // byte order mark, which is the mark's own finding.
 void Headers(const CheckInput& in, Findings& findings) {
     for (const DocLineSeen& line : in.reading.docLines) {
-        if (line.kind != LineKind::Section || line.section != "weapons") {
+        if (line.kind != LineKind::Section || !line.In("weapons")) {
             continue;
         }
         const ListLine seen = ClassifyListLine(line.text, kListSection, kListKey);
@@ -544,11 +544,12 @@ void Duplicates(const CheckInput& in, Findings& findings) {
 void MisplacedSwitch(const CheckInput& in, Findings& findings) {
     for (const DocLineSeen& line : in.reading.docLines) {
         if (line.kind != LineKind::KeyValue || NormalizeName(std::string(line.name)) != "enabled" ||
-            (line.inSection && line.section == "general")) {
+            line.In("general")) {
             continue;
         }
-        const std::string where = line.inSection ? "under [" + Printable(line.sectionWritten) + "]"
-                                                 : "before any section header";
+        const std::string where = line.section != nullptr
+                                      ? "under [" + Printable(line.section->written) + "]"
+                                      : "before any section header";
         findings.Warn(line.number, "switch-misplaced",
                       Quoted(TrimListLine(line.text)) + " stands " + where +
                           "; the module reads the switch only under [General], so this line "
@@ -589,7 +590,7 @@ void EmptyList(const CheckInput& in, Findings& findings) {
 const DocLineSeen* SwitchLine(const std::vector<DocLineSeen>& doc) {
     const DocLineSeen* found = nullptr;
     for (const DocLineSeen& line : doc) {
-        if (line.kind == LineKind::KeyValue && line.inSection && line.section == "general" &&
+        if (line.kind == LineKind::KeyValue && line.In("general") &&
             NormalizeName(std::string(line.name)) == "enabled") {
             found = &line;
         }

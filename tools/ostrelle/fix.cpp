@@ -378,7 +378,7 @@ std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
             continue;
         }
         firstHeader = firstHeader != nullptr ? firstHeader : &doc;
-        if (doc.section == "general") {
+        if (doc.In("general")) {
             general = &doc;
             break;
         }
@@ -569,16 +569,32 @@ void ChooseFrom(const TextFile& file, const std::vector<Fix>& proposed, std::siz
 
 // All of them when together they spoil nothing, as nearly always; else those
 // that, taken in order, spoil nothing with those taken before.
-std::vector<Fix> ChooseFixes(const Round& round) {
-    std::vector<Fix> proposed = ProposeFixes(round);
-    const std::set<std::string> before = MeantNames(round.reading.verdict.weaponNames);
+std::vector<Fix> ChooseFixes(const TextFile& file, std::vector<Fix> proposed,
+                             const std::set<std::string>& before) {
     std::vector<const Fix*> chosen;
-    ChooseFrom(round.file, proposed, 0, proposed.size(), before, chosen);
+    ChooseFrom(file, proposed, 0, proposed.size(), before, chosen);
     std::vector<Fix> fixes;
     for (const Fix* fix : chosen) {
         fixes.push_back(std::move(proposed[static_cast<std::size_t>(fix - proposed.data())]));
     }
     return fixes;
+}
+
+// The fixes of one round on the file, whose bytes are text. The check's
+// reading of the file is let go before the fixes are weighed, each weighing
+// making the text of a candidate file.
+std::vector<Fix> FixesOfRound(const TextFile& file, std::string_view text,
+                              std::deque<std::string>& texts) {
+    std::vector<Fix> proposed;
+    std::set<std::string> before;
+    {
+        const ConfigurationReading reading = ReadConfigurationBytes(text);
+        const CheckInput input(reading);
+        const std::vector<Finding> findings = RunChecks(input);
+        proposed = ProposeFixes({file, reading, input, findings, texts});
+        before = MeantNames(reading.verdict.weaponNames);
+    }
+    return ChooseFixes(file, std::move(proposed), before);
 }
 
 }  // namespace
@@ -605,17 +621,17 @@ std::optional<std::string> WhyNotFixable(std::string_view bytes) {
     return std::nullopt;
 }
 
+// The first round reads the bytes as they came: the file split and joined
+// again is the same bytes.
 FixResult FixBytes(std::string_view bytes) {
     std::deque<std::string> texts;
     TextFile file = Split(bytes);
     FixResult result;
+    std::string current;  // the file as the last round left it
     for (int round = 0;; ++round) {
-        result.bytes = Join(file);
-        const ConfigurationReading reading = ReadConfigurationBytes(result.bytes);
-        const CheckInput input(reading);
-        const std::vector<Finding> findings = RunChecks(input);
-        std::vector<Fix> fixes = ChooseFixes({file, reading, input, findings, texts});
+        std::vector<Fix> fixes = FixesOfRound(file, round == 0 ? bytes : current, texts);
         if (fixes.empty() || round == kFixRounds) {
+            result.bytes = round == 0 ? std::string(bytes) : std::move(current);
             result.settled = fixes.empty();
             result.origins = LineOrigins(file);
             return result;
@@ -625,6 +641,7 @@ FixResult FixBytes(std::string_view bytes) {
             made.push_back(&fix);
         }
         file = Apply(file, made);
+        current = Join(file);
         for (Fix& fix : fixes) {
             result.made.push_back(std::move(fix.made));
         }

@@ -82,7 +82,7 @@ TEST(Reading, RefersToTheBytesOfAnOrdinaryFile) {
     const std::string bytes =
         "\xEF\xBB\xBF[General]\r\nENABLED=1\r\n[Weapons]\r\nList=\r\nWEAPON_REPEATER_CARBINE\r\n";
     const ostrelle::tool::ConfigurationReading reading = ReadConfigurationBytes(bytes);
-    EXPECT_EQ(reading.copies.size(), 2U) << "only the two headers' normalised names are copies";
+    EXPECT_TRUE(reading.copies.empty());
     const auto within = [&](std::string_view text) {
         return text.empty() || (text.data() >= bytes.data() &&
                                 text.data() + text.size() <= bytes.data() + bytes.size());
