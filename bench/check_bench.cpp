@@ -58,8 +58,9 @@ std::string StopsFile() {
 
 std::size_t CountCode(const std::vector<ostrelle::tool::Finding>& findings, const char* code) {
     return static_cast<std::size_t>(
-        std::count_if(findings.begin(), findings.end(),
-                      [&](const ostrelle::tool::Finding& f) { return f.code == code; }));
+        std::count_if(findings.begin(), findings.end(), [&](const ostrelle::tool::Finding& f) {
+            return ostrelle::tool::CodeName(f.code) == code;
+        }));
 }
 
 // [Weapons], List= and kLines - 2 names, each a weapon the game does not have

@@ -47,8 +47,9 @@ std::string Fixed(std::size_t lines) {
 
 std::size_t CountCode(const std::vector<ostrelle::tool::MadeFix>& made, std::string_view code) {
     return static_cast<std::size_t>(
-        std::count_if(made.begin(), made.end(),
-                      [&](const ostrelle::tool::MadeFix& fix) { return fix.code == code; }));
+        std::count_if(made.begin(), made.end(), [&](const ostrelle::tool::MadeFix& fix) {
+            return ostrelle::tool::CodeName(fix.code) == code;
+        }));
 }
 
 bool FixesAll(const ostrelle::tool::FixResult& result, std::size_t lines) {

@@ -169,7 +169,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ostrelle::tool::CheckReport report = ostrelle::tool::CheckBytes("Ostrelle.ini", bytes);
     for (const ostrelle::tool::Finding& finding : report.findings) {
         Require(finding.line <= LineCount(bytes), "a finding is about a line of the file");
-        Require(!finding.code.empty() && !finding.message.empty() && !finding.fix.empty(),
+        Require(!ostrelle::tool::CodeName(finding.code).empty() && !finding.message.empty() &&
+                    !finding.fix.empty(),
                 "a finding has a code, a message and a fix");
     }
     Require(!ostrelle::tool::FormatReport(report).empty(), "the report is written");

@@ -51,6 +51,58 @@ std::string WhyUnreadable(const fs::path& file) {
 
 }  // namespace
 
+std::string_view CodeName(FindingCode code) {
+    switch (code) {
+        case FindingCode::Utf16:
+            return "utf16";
+        case FindingCode::CrLineEnds:
+            return "cr-line-ends";
+        case FindingCode::BomHidesHeader:
+            return "bom-hides-header";
+        case FindingCode::DoubleBom:
+            return "double-bom";
+        case FindingCode::EndOfFileMark:
+            return "end-of-file-mark";
+        case FindingCode::HeaderRemark:
+            return "header-remark";
+        case FindingCode::SectionSpelling:
+            return "section-spelling";
+        case FindingCode::KeySpelling:
+            return "key-spelling";
+        case FindingCode::ListWithoutEquals:
+            return "list-without-equals";
+        case FindingCode::ListEndedEarly:
+            return "list-ended-early";
+        case FindingCode::BlankAfterEquals:
+            return "blank-after-equals";
+        case FindingCode::NulInName:
+            return "nul-in-name";
+        case FindingCode::RemarkInName:
+            return "remark-in-name";
+        case FindingCode::NameCase:
+            return "name-case";
+        case FindingCode::SeveralNames:
+            return "several-names";
+        case FindingCode::NameForm:
+            return "name-form";
+        case FindingCode::UnknownWeapon:
+            return "unknown-weapon";
+        case FindingCode::FiresAgain:
+            return "fires-again";
+        case FindingCode::NotAFirearm:
+            return "not-a-firearm";
+        case FindingCode::DuplicateName:
+            return "duplicate-name";
+        case FindingCode::SwitchMisplaced:
+            return "switch-misplaced";
+        case FindingCode::SwitchNotZero:
+            return "switch-not-zero";
+        case FindingCode::EmptyList:
+            return "empty-list";
+    }
+    return "";
+}
+
 int CheckReport::Count(Severity severity) const {
     return static_cast<int>(std::count_if(findings.begin(), findings.end(), [&](const Finding& f) {
         return f.severity == severity;

@@ -8,16 +8,49 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace ostrelle::tool {
 
 enum class Severity : std::uint8_t { Warning, Note };
 
+// The kinds of slip the check finds. The checks and the fixers name them by
+// these, so that a fixer cannot lose its finding to a renamed string.
+enum class FindingCode : std::uint8_t {
+    Utf16,
+    CrLineEnds,
+    BomHidesHeader,
+    DoubleBom,
+    EndOfFileMark,
+    HeaderRemark,
+    SectionSpelling,
+    KeySpelling,
+    ListWithoutEquals,
+    ListEndedEarly,
+    BlankAfterEquals,
+    NulInName,
+    RemarkInName,
+    NameCase,
+    SeveralNames,
+    NameForm,
+    UnknownWeapon,
+    FiresAgain,
+    NotAFirearm,
+    DuplicateName,
+    SwitchMisplaced,
+    SwitchNotZero,
+    EmptyList,  // last, as the tests take it
+};
+
+// The stable name of each kind, such as "bom-hides-header", the same in text
+// and in JSON, for tools and players' scripts.
+std::string_view CodeName(FindingCode code);
+
 struct Finding {
     std::size_t line = 0;  // 0: about the file as a whole
     Severity severity = Severity::Warning;
-    std::string code;  // a stable name for tools, such as "bom-hides-header"
+    FindingCode code = FindingCode::Utf16;
     std::string message;
     std::string fix;
     // For a name the game does not know: the names the player most likely

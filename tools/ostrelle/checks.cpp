@@ -64,7 +64,7 @@ void Encoding(const CheckInput& in, Findings& findings) {
     if (in.reading.utf16.form == Utf16Form::None) {
         return;
     }
-    findings.Warn(0, "utf16",
+    findings.Warn(0, FindingCode::Utf16,
                   "the file is saved as " + Utf16Name(in.reading.utf16) +
                       ": the module reads plain bytes, not UTF-16, so the weapon list reader "
                       "finds no [Weapons] header and no weapon name in it",
@@ -108,7 +108,7 @@ void CrLineEnds(const CheckInput& in, Findings& findings) {
                       " holds a carriage return (CR) without a line feed (LF) after it: the "
                       "module ends a line only at LF and keeps the CR as part of the line";
         }
-        findings.Warn(line.number, "cr-line-ends", message,
+        findings.Warn(line.number, FindingCode::CrLineEnds, message,
                       "save the file with Windows line ends (CR LF), as Notepad does");
         findings.ExplainsLine(line.number);
     }
@@ -143,7 +143,7 @@ void ByteOrderMark(const CheckInput& in, Findings& findings) {
         return;
     }
     findings.Warn(
-        1, "bom-hides-header",
+        1, FindingCode::BomHidesHeader,
         "the file starts with a byte order mark (UTF-8 BOM), which the weapon list reader "
         "does not skip: it does not see the header on line 1, so it misses " +
             Plural(names - read, "name", "names"),
@@ -175,7 +175,7 @@ void DoubleByteOrderMark(const CheckInput& in, Findings& findings) {
     const std::string what = kind == LineKind::Section    ? "the header " + written
                              : kind == LineKind::KeyValue ? "the setting " + written
                                                           : written;
-    findings.Warn(1, "double-bom",
+    findings.Warn(1, FindingCode::DoubleBom,
                   "the file starts with the byte order mark (UTF-8 BOM) twice: the module skips "
                   "one, and the second hides " +
                       what + " on line 1 from it",
@@ -198,7 +198,7 @@ void EndOfFileMark(const CheckInput& in, Findings& findings) {
             more = !TrimListLine(lines[j].text).empty();
         }
         if (more) {
-            findings.Warn(lines[i].number, "end-of-file-mark",
+            findings.Warn(lines[i].number, FindingCode::EndOfFileMark,
                           "this line holds the byte 0x1A (Ctrl-Z), which ends the file for the "
                           "weapon list reader: it reads nothing after it",
                           "remove that byte (some editors show it as ^Z or as a box)");
@@ -221,7 +221,7 @@ void Headers(const CheckInput& in, Findings& findings) {
         }
         const std::string_view written = TrimListLine(line.text);
         if (seen.lineClass != ListLineClass::OtherHeader) {
-            findings.Warn(line.number, "header-remark",
+            findings.Warn(line.number, FindingCode::HeaderRemark,
                           Quoted(written) +
                               " has text after its closing bracket, so the weapon list "
                               "reader does not take it for a header",
@@ -236,7 +236,7 @@ void Headers(const CheckInput& in, Findings& findings) {
         if (TrimListLine(inner) != inner) {
             how += std::string(how.empty() ? "" : " and ") + "has blanks inside its brackets";
         }
-        findings.Warn(line.number, "section-spelling",
+        findings.Warn(line.number, FindingCode::SectionSpelling,
                       "the header " + Quoted(written) + " " + how +
                           ": the weapon list reader matches the section name exactly, so it "
                           "finds no weapon list in this section",
@@ -254,7 +254,7 @@ void Keys(const CheckInput& in, Findings& findings) {
         if (seen.lineClass != ListLineClass::OtherAssignment) {
             continue;
         }
-        findings.Warn(line.number, "key-spelling",
+        findings.Warn(line.number, FindingCode::KeySpelling,
                       "the key " + Quoted(line.name) +
                           " differs from List in case: the weapon list reader matches the key "
                           "exactly, so this line does not start the list",
@@ -275,7 +275,7 @@ void ListWithoutEquals(const CheckInput& in, Findings& findings) {
         if (seen != nullptr && seen->reached && seen->state == ListState::Collecting) {
             continue;
         }
-        findings.Warn(line.number, "list-without-equals",
+        findings.Warn(line.number, FindingCode::ListWithoutEquals,
                       Quoted(text) +
                           " has no \"=\", so it does not start the list and the names after it "
                           "are not read",
@@ -310,7 +310,7 @@ void ReportEndedEarly(const ListLineSeen& stop, const std::vector<const ListLine
         why = "a line starting with \"[\" that is not a whole header ends the list";
         fix = "close the bracket, or put the remark after a header on a line of its own";
     }
-    findings.Warn(stop.number, "list-ended-early",
+    findings.Warn(stop.number, FindingCode::ListEndedEarly,
                   written + " ends the weapon list early (" + why + "), so the reader misses " +
                       Plural(cut.size(), "name", "names") + " after it: " + NamesWithLines(cut),
                   fix);
@@ -351,7 +351,7 @@ void BlankAfterEquals(const CheckInput& in, Findings& findings) {
             (line.text.front() != ' ' && line.text.front() != '\t')) {
             continue;
         }
-        findings.Warn(line.number, "blank-after-equals",
+        findings.Warn(line.number, FindingCode::BlankAfterEquals,
                       "the blank after List= becomes part of the first name, " + Quoted(line.text) +
                           ", which then matches no weapon",
                       "remove the blank after \"=\", or put the first name on a line of its own");
@@ -373,7 +373,7 @@ void NulInName(const CheckInput& in, Findings& findings) {
             continue;
         }
         const std::string& read = in.weapons[i].name;
-        findings.Warn(in.weapons[i].line, "nul-in-name",
+        findings.Warn(in.weapons[i].line, FindingCode::NulInName,
                       "the name " + Quoted(written[i]) +
                           " holds a NUL byte, where the game's copy of a name ends: the game "
                           "reads " +
@@ -394,13 +394,13 @@ void Names(const CheckInput& in, Findings& findings) {
             continue;
         }
         if (name.find(';') != std::string::npos) {
-            findings.Warn(weapon.line, "remark-in-name",
+            findings.Warn(weapon.line, FindingCode::RemarkInName,
                           "the remark stays part of the name " + Quoted(name) +
                               ", which then matches no weapon: only whole lines are comments",
                           "put the remark on a line of its own, starting with ;");
         } else if (lookup.known != nullptr) {
             if (name != lookup.known->name) {
-                findings.Note(weapon.line, "name-case",
+                findings.Note(weapon.line, FindingCode::NameCase,
                               Quoted(name) +
                                   " is not in upper case; it still works, as the game's name "
                                   "hash ignores case",
@@ -411,11 +411,11 @@ void Names(const CheckInput& in, Findings& findings) {
             // The catalogue check names the weapon most likely meant.
         } else if (name.find_first_of(", \t") != std::string::npos) {
             findings.Warn(
-                weapon.line, "several-names",
+                weapon.line, FindingCode::SeveralNames,
                 "the whole line " + Quoted(name) + " is read as one name, which matches no weapon",
                 "put each name on a line of its own");
         } else if (!IsUsualForm(Upper(name))) {
-            findings.Note(weapon.line, "name-form",
+            findings.Note(weapon.line, FindingCode::NameForm,
                           Quoted(name) +
                               " is not of the game's usual form WEAPON_...; a name the game does "
                               "not know is never matched",
@@ -497,7 +497,7 @@ void Catalogue(const CheckInput& in, Findings& findings) {
                 : names.size() == 1 ? "write " + names.front()
                                     : "write the one you meant: " + Listed(names, " or ");
             if (Finding* finding =
-                    findings.Warn(weapon.line, "unknown-weapon",
+                    findings.Warn(weapon.line, FindingCode::UnknownWeapon,
                                   UnknownMessage(weapon.name, lookup.suggestions), fix)) {
                 finding->suggestions = std::move(names);
             }
@@ -510,14 +510,14 @@ void Catalogue(const CheckInput& in, Findings& findings) {
             DisplayName(weapon.name) +
             (lookup.known->label.empty() ? "" : " (" + std::string(lookup.known->label) + ")");
         if (lookup.known->action == WeaponAction::Self) {
-            findings.Warn(weapon.line, "fires-again",
+            findings.Warn(weapon.line, FindingCode::FiresAgain,
                           written +
                               " readies its next shot by itself: the attack press the module "
                               "sends after each shot may fire it again",
                           "remove this line: the module is for weapons whose lever, bolt, pump "
                           "or hammer is worked by hand (see \"ostrelle weapons\")");
         } else if (lookup.known->action == WeaponAction::None) {
-            findings.Warn(weapon.line, "not-a-firearm",
+            findings.Warn(weapon.line, FindingCode::NotAFirearm,
                           written + " is not a firearm and has nothing to cock",
                           "remove this line: the module is for weapons whose lever, bolt, pump "
                           "or hammer is worked by hand (see \"ostrelle weapons\")");
@@ -534,7 +534,7 @@ void Duplicates(const CheckInput& in, Findings& findings) {
         if (inserted) {
             continue;
         }
-        findings.Warn(weapon.line, "duplicate-name",
+        findings.Warn(weapon.line, FindingCode::DuplicateName,
                       DisplayName(weapon.name) + " is listed again (first on line " +
                           std::to_string(earlier->second->line) + ")",
                       "remove this line");
@@ -550,7 +550,7 @@ void MisplacedSwitch(const CheckInput& in, Findings& findings) {
         const std::string where = line.section != nullptr
                                       ? "under [" + Printable(line.section->written) + "]"
                                       : "before any section header";
-        findings.Warn(line.number, "switch-misplaced",
+        findings.Warn(line.number, FindingCode::SwitchMisplaced,
                       Quoted(TrimListLine(line.text)) + " stands " + where +
                           "; the module reads the switch only under [General], so this line "
                           "is ignored",
@@ -569,7 +569,7 @@ void SwitchValue(const CheckInput& in, Findings& findings) {
     if (line == nullptr || line->value == "0" || !LooksLikeOff(line->value)) {
         return;
     }
-    findings.Warn(line->number, "switch-not-zero",
+    findings.Warn(line->number, FindingCode::SwitchNotZero,
                   Quoted(TrimListLine(line->text)) +
                       " leaves the module enabled: only the value 0 alone turns it off, and a "
                       "remark after the value counts as part of it",
@@ -582,7 +582,7 @@ void EmptyList(const CheckInput& in, Findings& findings) {
         return;
     }
     findings.Warn(
-        0, "empty-list", "the weapon list is empty, so the module acts on no weapon",
+        0, FindingCode::EmptyList, "the weapon list is empty, so the module acts on no weapon",
         "add a [Weapons] section with a line List= and one weapon name on each line after it");
 }
 
@@ -665,11 +665,11 @@ CheckInput::CheckInput(const ConfigurationReading& read)
       enabled(read.verdict.enabled),
       switchLine(SwitchLine(read.docLines)) {}
 
-Finding* Findings::Warn(std::size_t line, const char* code, std::string message, std::string fix) {
+Finding* Findings::Warn(std::size_t line, FindingCode code, std::string message, std::string fix) {
     return Add({line, Severity::Warning, code, std::move(message), std::move(fix), {}});
 }
 
-Finding* Findings::Note(std::size_t line, const char* code, std::string message, std::string fix) {
+Finding* Findings::Note(std::size_t line, FindingCode code, std::string message, std::string fix) {
     return Add({line, Severity::Note, code, std::move(message), std::move(fix), {}});
 }
 

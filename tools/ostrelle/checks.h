@@ -36,8 +36,8 @@ struct CheckInput {
 class Findings {
   public:
     // The finding, or nullptr when what was found before explains its line.
-    Finding* Warn(std::size_t line, const char* code, std::string message, std::string fix);
-    Finding* Note(std::size_t line, const char* code, std::string message, std::string fix);
+    Finding* Warn(std::size_t line, FindingCode code, std::string message, std::string fix);
+    Finding* Note(std::size_t line, FindingCode code, std::string message, std::string fix);
     // What is found later about that line (0: about the file, which covers
     // every line) is left out: what was found explains it.
     void ExplainsLine(std::size_t line);

@@ -122,7 +122,7 @@ struct Round {
     const std::vector<Finding>& findings;
     std::unordered_map<std::size_t, std::size_t> weaponOnLine;  // line -> index in input.weapons
     std::vector<std::size_t> firstOfName;  // for each weapon, the first of the same name
-    std::set<std::pair<std::size_t, std::string_view>> found;  // line and code
+    std::set<std::pair<std::size_t, FindingCode>> found;  // line and code
     std::size_t straySwitches = 0;
     std::deque<std::string>* texts;  // where the fixes' new lines are kept
 
@@ -134,9 +134,7 @@ struct Round {
     const TextLine* Line(std::size_t number) const {
         return number >= 1 && number <= file.lines.size() ? &file.lines[number - 1] : nullptr;
     }
-    bool Found(std::size_t line, std::string_view code) const {
-        return found.contains({line, code});
-    }
+    bool Found(std::size_t line, FindingCode code) const { return found.contains({line, code}); }
 };
 
 bool IsListBlank(char byte) {
@@ -181,13 +179,13 @@ Round::Round(const TextFile& file, const ConfigurationReading& reading, const Ch
     }
     for (const Finding& finding : findings) {
         found.emplace(finding.line, finding.code);
-        straySwitches += finding.code == "switch-misplaced" ? 1 : 0;
+        straySwitches += finding.code == FindingCode::SwitchMisplaced ? 1 : 0;
     }
 }
 
 Fix Rewrite(const Round& round, std::size_t number, const TextLine& line, std::string_view content,
             std::string change) {
-    return {{{number, {round.Derived(line, content)}}}, false, {0, "", std::move(change)}};
+    return {{{number, {round.Derived(line, content)}}}, false, {0, {}, std::move(change)}};
 }
 
 // The remark goes above the line it followed, as a comment line of its own
@@ -198,7 +196,8 @@ Fix MoveRemarkAbove(const Round& round, std::size_t number, const TextLine& line
     return {
         {{number, {round.Derived(line, indent + std::string(remark)), round.Derived(line, keep)}}},
         false,
-        {0, "",
+        {0,
+         {},
          "moved the remark " + Quoted(remark) + " to a line of its own above " +
              Printable(TrimListLine(keep))}};
 }
@@ -209,7 +208,8 @@ std::optional<Fix> DropByteOrderMark(const Finding&, const Round& round) {
     }
     return Fix{{},
                true,
-               {0, "",
+               {0,
+                {},
                 "removed the byte order mark (UTF-8 BOM) that hid [Weapons] from the weapon "
                 "list reader"}};
 }
@@ -316,7 +316,8 @@ std::optional<Fix> RemoveBlankAfterEquals(const Finding& finding, const Round& r
           {round.Derived(*line, content.substr(0, equals + 1)),
            round.Derived(*line, std::string(Indent(content)) + std::string(name))}}},
         false,
-        {0, "",
+        {0,
+         {},
          "removed the blank after List= and put " + DisplayName(name) + " on a line of its own"}};
 }
 
@@ -368,7 +369,8 @@ std::optional<Fix> MoveSwitchRemark(const Finding& finding, const Round& round) 
 std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     if (line == nullptr || round.input.switchLine != nullptr || round.straySwitches != 1 ||
-        round.Found(finding.line, "list-ended-early") || round.Found(1, "double-bom")) {
+        round.Found(finding.line, FindingCode::ListEndedEarly) ||
+        round.Found(1, FindingCode::DoubleBom)) {
         return std::nullopt;
     }
     const DocLineSeen* general = nullptr;
@@ -384,7 +386,7 @@ std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
         }
     }
     const std::string written = Quoted(TrimListLine(line->content));
-    Fix fix{{{finding.line, {}}}, false, {0, "", "moved " + written + " under [General]"}};
+    Fix fix{{{finding.line, {}}}, false, {0, {}, "moved " + written + " under [General]"}};
     const TextLine header = round.Derived(*line, "[General]");
     const TextLine* generalLine = general == nullptr ? nullptr : round.Line(general->number);
     const TextLine* firstLine = firstHeader == nullptr ? nullptr : round.Line(firstHeader->number);
@@ -416,7 +418,8 @@ std::optional<Fix> RemoveDuplicate(const Finding& finding, const Round& round) {
     }
     Fix fix{{{finding.line, {}}},
             false,
-            {0, "",
+            {0,
+             {},
              "removed " + DisplayName(round.input.weapons[again->second].name) +
                  ", listed before on line " + std::to_string(firstLine->origin)}};
     if (seen->lineClass == ListLineClass::KeyAssignment) {
@@ -431,7 +434,7 @@ std::optional<Fix> RemoveDuplicate(const Finding& finding, const Round& round) {
 using Fixer = std::optional<Fix> (*)(const Finding& finding, const Round& round);
 
 struct FixerFor {
-    const char* code;
+    FindingCode code;
     Fixer fix;
 };
 
@@ -439,20 +442,20 @@ struct FixerFor {
 // inside the list or a weapon name the game may not know among them, stays
 // for the player.
 constexpr FixerFor kFixers[] = {
-    {"bom-hides-header", DropByteOrderMark},
-    {"double-bom", DropByteOrderMarks},
-    {"section-spelling", SpellHeader},
-    {"header-remark", MoveHeaderRemark},
-    {"key-spelling", SpellKey},
-    {"list-without-equals", AddEquals},
-    {"blank-after-equals", RemoveBlankAfterEquals},
-    {"remark-in-name", MoveNameRemark},
-    {"switch-not-zero", MoveSwitchRemark},
-    {"switch-misplaced", MoveSwitch},
-    {"duplicate-name", RemoveDuplicate},
+    {FindingCode::BomHidesHeader, DropByteOrderMark},
+    {FindingCode::DoubleBom, DropByteOrderMarks},
+    {FindingCode::SectionSpelling, SpellHeader},
+    {FindingCode::HeaderRemark, MoveHeaderRemark},
+    {FindingCode::KeySpelling, SpellKey},
+    {FindingCode::ListWithoutEquals, AddEquals},
+    {FindingCode::BlankAfterEquals, RemoveBlankAfterEquals},
+    {FindingCode::RemarkInName, MoveNameRemark},
+    {FindingCode::SwitchNotZero, MoveSwitchRemark},
+    {FindingCode::SwitchMisplaced, MoveSwitch},
+    {FindingCode::DuplicateName, RemoveDuplicate},
 };
 
-Fixer FixerOf(std::string_view code) {
+Fixer FixerOf(FindingCode code) {
     for (const FixerFor& fixer : kFixers) {
         if (code == fixer.code) {
             return fixer.fix;

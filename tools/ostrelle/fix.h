@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "check.h"
+
 namespace ostrelle::tool {
 
 struct MadeFix {
-    std::size_t line = 0;  // in the file before any fix
-    std::string code;      // the finding it answers, such as "section-spelling"
-    std::string change;    // what was done, for people
+    std::size_t line = 0;                   // in the file before any fix
+    FindingCode code = FindingCode::Utf16;  // the finding it answers
+    std::string change;                     // what was done, for people
 };
 
 struct FixResult {

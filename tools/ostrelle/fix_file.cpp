@@ -87,7 +87,7 @@ std::string JsonFixes(const std::vector<MadeFix>& made) {
     out << "[";
     for (std::size_t i = 0; i < made.size(); ++i) {
         out << (i == 0 ? "\n" : ",\n") << "    {\"line\": " << made[i].line
-            << ", \"code\": " << JsonString(made[i].code)
+            << ", \"code\": " << JsonString(CodeName(made[i].code))
             << ", \"change\": " << JsonString(made[i].change) << "}";
     }
     out << (made.empty() ? "]" : "\n  ]");

@@ -119,7 +119,7 @@ std::string FormatReportJson(const CheckReport& report, const std::string& field
         const Finding& finding = report.findings[i];
         out << (i == 0 ? "\n" : ",\n") << "    {\"line\": " << JsonLine(finding.line)
             << ", \"severity\": \"" << SeverityName(finding.severity)
-            << "\", \"code\": " << JsonString(finding.code)
+            << "\", \"code\": " << JsonString(CodeName(finding.code))
             << ", \"message\": " << JsonString(finding.message)
             << ", \"fix\": " << JsonString(finding.fix);
         if (finding.suggestions) {

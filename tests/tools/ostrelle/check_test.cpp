@@ -50,7 +50,7 @@ class CheckFixture : public testing::Test {
 std::vector<Found> Codes(const CheckReport& report) {
     std::vector<Found> found;
     for (const Finding& finding : report.findings) {
-        found.push_back({finding.code, finding.line});
+        found.push_back({std::string(ostrelle::tool::CodeName(finding.code)), finding.line});
     }
     return found;
 }
@@ -102,9 +102,9 @@ TEST_P(CheckPitfalls, FindExactlyTheseSlips) {
         const Finding& finding = report.findings[i];
         const Slip& slip = GetParam().expected[i];
         EXPECT_NE(finding.message.find(slip.says), std::string::npos)
-            << finding.code << " says: " << finding.message;
+            << ostrelle::tool::CodeName(finding.code) << " says: " << finding.message;
         EXPECT_NE(finding.fix.find(slip.fix), std::string::npos)
-            << finding.code << " fix: " << finding.fix;
+            << ostrelle::tool::CodeName(finding.code) << " fix: " << finding.fix;
     }
 }
 
@@ -384,7 +384,7 @@ TEST_F(CheckFixture, ListEndedEarlyNamesWhatItCutOff) {
         Check("[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nENABLED=1\nWEAPON_B\nWEAPON_C\n");
     ASSERT_FALSE(report.findings.empty());
     const Finding& finding = report.findings[0];
-    EXPECT_EQ(finding.code, "list-ended-early");
+    EXPECT_EQ(ostrelle::tool::CodeName(finding.code), "list-ended-early");
     EXPECT_NE(finding.message.find("WEAPON_B (line 5), WEAPON_C (line 6)"), std::string::npos)
         << finding.message;
 }
@@ -472,7 +472,7 @@ TEST(ListEndedEarly, OneScanFindsWhatRereadingWithoutEachLineFinds) {
         }
         std::vector<std::pair<std::size_t, std::size_t>> found;
         for (const Finding& finding : ostrelle::tool::CheckBytes("x", bytes).findings) {
-            if (finding.code != "list-ended-early") {
+            if (ostrelle::tool::CodeName(finding.code) != "list-ended-early") {
                 continue;
             }
             const std::size_t at = finding.message.find("misses ") + 7;
@@ -659,6 +659,24 @@ TEST(JsonString, EscapesWhatJsonRequires) {
     };
     for (const auto& [text, json] : cases) {
         EXPECT_EQ(ostrelle::tool::JsonString(text), json);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Tools and players' scripts tell findings apart by these names.
+TEST(FindingCodes, HaveDistinctNamesOfWordsAndDashes) {
+    std::set<std::string_view> names;
+    for (int i = 0; i <= static_cast<int>(ostrelle::tool::FindingCode::EmptyList); ++i) {
+        const std::string_view name =
+            ostrelle::tool::CodeName(static_cast<ostrelle::tool::FindingCode>(i));
+        EXPECT_FALSE(name.empty()) << i;
+        EXPECT_EQ(name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789-"),
+                  std::string_view::npos)
+            << name;
+        EXPECT_TRUE(names.insert(name).second) << name << " twice";
     }
 }
 

@@ -262,7 +262,7 @@ TEST(DryRunSummary, WordsEveryFixAsOneItWouldMake) {
         std::string line;
         std::getline(summary, line);
         for (const ostrelle::tool::MadeFix& made : dryRun.run.made) {
-            codes.insert(made.code);
+            codes.insert(std::string(ostrelle::tool::CodeName(made.code)));
             std::getline(summary, line);
             EXPECT_TRUE(std::regex_match(line, wording)) << line;
         }
@@ -275,7 +275,7 @@ TEST(DryRunSummary, WordsEveryFixAsOneItWouldMake) {
 
 TEST(DryRunSummary, SaysWhenTheFixesWouldNotSettle) {
     ostrelle::tool::DryRun dryRun;
-    dryRun.run.made = {{3, "section-spelling", "[weapons] -> [Weapons]"}};
+    dryRun.run.made = {{3, ostrelle::tool::FindingCode::SectionSpelling, "[weapons] -> [Weapons]"}};
     dryRun.run.settled = false;
     dryRun.diff = "--- x\n+++ x\n";
     EXPECT_EQ(ostrelle::tool::FormatDryRun(dryRun),

@@ -422,7 +422,7 @@ TEST_F(FixFile, JsonSaysWhyACrOnlyFileIsUntouched) {
 // above the report of what is left.
 TEST(FixSummary, SaysWhenTheFixesDidNotSettle) {
     FixRun run;
-    run.made = {{3, "section-spelling", "[weapons] -> [Weapons]"}};
+    run.made = {{3, ostrelle::tool::FindingCode::SectionSpelling, "[weapons] -> [Weapons]"}};
     run.backup = "Ostrelle.ini.bak";
     run.settled = false;
     EXPECT_EQ(ostrelle::tool::FormatFixSummary(run),

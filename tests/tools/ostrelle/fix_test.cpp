@@ -22,7 +22,8 @@ using ostrelle::tool::PrintableWhole;
 std::vector<std::string> MadeCodes(const FixResult& result) {
     std::vector<std::string> codes;
     for (const MadeFix& made : result.made) {
-        codes.push_back(made.code + "@" + std::to_string(made.line));
+        codes.push_back(std::string(ostrelle::tool::CodeName(made.code)) + "@" +
+                        std::to_string(made.line));
     }
     return codes;
 }
@@ -30,7 +31,8 @@ std::vector<std::string> MadeCodes(const FixResult& result) {
 std::vector<std::string> FoundCodes(const CheckReport& report) {
     std::vector<std::string> codes;
     for (const ostrelle::tool::Finding& finding : report.findings) {
-        codes.push_back(finding.code + "@" + std::to_string(finding.line));
+        codes.push_back(std::string(ostrelle::tool::CodeName(finding.code)) + "@" +
+                        std::to_string(finding.line));
     }
     return codes;
 }
@@ -57,7 +59,7 @@ TEST_P(FixCases, GiveExactlyTheseBytes) {
     EXPECT_EQ(MadeCodes(result), c.made);
     EXPECT_TRUE(result.settled);
     for (const MadeFix& made : result.made) {
-        EXPECT_FALSE(made.change.empty()) << made.code;
+        EXPECT_FALSE(made.change.empty()) << ostrelle::tool::CodeName(made.code);
     }
 }
 

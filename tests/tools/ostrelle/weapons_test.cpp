@@ -56,7 +56,7 @@ CheckReport CheckList(const std::vector<std::string>& names) {
 std::vector<std::string> Codes(const CheckReport& report) {
     std::vector<std::string> codes;
     for (const Finding& finding : report.findings) {
-        codes.push_back(finding.code);
+        codes.push_back(std::string(ostrelle::tool::CodeName(finding.code)));
     }
     return codes;
 }
@@ -212,8 +212,8 @@ TEST_P(ListedNames, GiveThisFindingAndSuggestion) {
             finding.message.find(ostrelle::tool::DisplayName(row.written) + " (") !=
                 std::string::npos;
         EXPECT_TRUE(quotes) << finding.message;
-        if (finding.code != "unknown-weapon") {
-            EXPECT_FALSE(finding.suggestions.has_value()) << finding.code;
+        if (ostrelle::tool::CodeName(finding.code) != "unknown-weapon") {
+            EXPECT_FALSE(finding.suggestions.has_value()) << ostrelle::tool::CodeName(finding.code);
             continue;
         }
         ASSERT_TRUE(finding.suggestions.has_value());
