@@ -29,6 +29,10 @@ constexpr char kUsage[] =
     "       ostrelle check [--json] [--fix [--dry-run]] [FILE]\n"
     "       ostrelle weapons [--json] [GROUP]\n"
     "       ostrelle sim SCENARIO [--ini FILE]\n"
+    "       ostrelle --version\n"
+    "\n"
+    "-h or --help after any command prints this; -- ends the options, so that a\n"
+    "name starting with - can follow.\n"
     "\n"
     "doctor   looks at GAME_FOLDER (default: the folder of ostrelle.exe; on Linux,\n"
     "         the current folder) for what a working install needs: RDR2.exe,\n"
@@ -59,33 +63,55 @@ int Usage(std::ostream& err, const std::string& problem) {
 // The arguments of a command that takes --json, maybe --fix and --dry-run,
 // and at most one operand.
 struct CommandArguments {
+    bool help = false;
     bool json = false;
     bool fix = false;
     bool dryRun = false;
     std::optional<std::string> operand;
 };
 
+// An argument that starts with "-" is an option, up to "--"; "-" alone is a
+// name, as it is to other tools.
+bool IsOption(const std::string& argument) {
+    return argument.size() > 1 && argument.starts_with('-');
+}
+
+bool IsHelp(const std::string& argument) {
+    return argument == "-h" || argument == "--help";
+}
+
 // What is wrong with the arguments after args[0], or nothing when they are
-// --json, --fix and --dry-run where allowed, and at most one operand, named
-// `what` in the message.
+// --json, --fix and --dry-run where allowed, help, and at most one operand,
+// named `what` in the message.
 std::optional<std::string> ParseArguments(const std::vector<std::string>& args, const char* what,
                                           bool fixAllowed, CommandArguments& parsed) {
+    bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--json") {
+        const std::string& argument = args[i];
+        if (options && argument == "--") {
+            options = false;
+        } else if (options && IsHelp(argument)) {
+            parsed.help = true;
+        } else if (options && argument == "--json") {
             parsed.json = true;
-        } else if (args[i] == "--fix" && fixAllowed) {
+        } else if (options && argument == "--fix" && fixAllowed) {
             parsed.fix = true;
-        } else if (args[i] == "--dry-run" && fixAllowed) {
+        } else if (options && argument == "--dry-run" && fixAllowed) {
             parsed.dryRun = true;
-        } else if (args[i].starts_with("--")) {
-            return args[0] + " has no option " + args[i];
+        } else if (options && IsOption(argument)) {
+            return args[0] + " has no option " + argument;
         } else if (parsed.operand) {
             return args[0] + " takes one " + what;
         } else {
-            parsed.operand = args[i];
+            parsed.operand = argument;
         }
     }
     return std::nullopt;
+}
+
+int Help(std::ostream& out) {
+    out << kUsage;
+    return 0;
 }
 
 int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
@@ -111,6 +137,9 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "file", true, parsed)) {
         return Usage(err, *problem);
+    }
+    if (parsed.help) {
+        return Help(out);
     }
     if (parsed.dryRun && !parsed.fix) {
         return Usage(err, "--dry-run shows what --fix would change, so it goes with --fix");
@@ -138,6 +167,9 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (const auto problem = ParseArguments(args, "folder", false, parsed)) {
         return Usage(err, *problem);
     }
+    if (parsed.help) {
+        return Help(out);
+    }
     const bool json = parsed.json;
     const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
     const DoctorReport report = Diagnose(folder, OSTRELLE_VERSION);
@@ -152,6 +184,9 @@ int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "group", false, parsed)) {
         return Usage(err, *problem);
+    }
+    if (parsed.help) {
+        return Help(out);
     }
     std::string group;
     if (parsed.operand) {
@@ -172,13 +207,20 @@ int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string scenarioFile;
     std::string iniFile = kDefaultIni;
+    bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (args[i] == "--ini") {
+        if (options && args[i] == "--") {
+            options = false;
+        } else if (options && IsHelp(args[i])) {
+            return Help(out);
+        } else if (options && args[i] == "--ini") {
             if (++i == args.size()) {
                 return Usage(err, "--ini needs a file name");
             }
             iniFile = args[i];
-        } else if (args[i].starts_with("--") || !scenarioFile.empty()) {
+        } else if (options && IsOption(args[i])) {
+            return Usage(err, "sim has no option " + args[i]);
+        } else if (!scenarioFile.empty()) {
             return Usage(err, "unexpected argument " + args[i]);
         } else {
             scenarioFile = args[i];
@@ -231,11 +273,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (command == "sim") {
         return Simulate(args, out, err);
     }
-    if (command == "--help" || command == "-h" || command == "help") {
-        out << kUsage;
-        return 0;
+    if (IsHelp(command) || command == "help") {
+        return Help(out);
     }
-    if (command == "--version") {
+    if (command == "--version" || command == "-V") {
         out << "ostrelle " << OSTRELLE_VERSION << '\n';
         return 0;
     }
