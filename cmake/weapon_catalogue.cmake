@@ -1,13 +1,18 @@
 # Turns the weapon catalogue (data/weapons.tsv) into C++ source, so that the
 # tool carries it and has no file to find at run time.
-#   cmake -DINPUT=weapons.tsv -DOUTPUT=weapon_catalogue_data.cpp -DUPDATE=1355 -P weapon_catalogue.cmake
-# Lines starting with "#" are remarks; the first other line names the columns.
+#   cmake -DINPUT=weapons.tsv -DOUTPUT=weapon_catalogue_data.cpp -P weapon_catalogue.cmake
+# Lines starting with "#" are remarks, one of them "# update: N", the game
+# update the list is complete for; the first other line names the columns.
 # A malformed row stops the build with its line number.
 
 cmake_minimum_required(VERSION 3.25)
 
 file(READ "${INPUT}" content)
 string(REPLACE "\r" "" content "${content}")
+if(NOT content MATCHES "(^|\n)# update: ([0-9]+)")
+    message(FATAL_ERROR "${INPUT}: no remark \"# update: N\" names the game update of the list")
+endif()
+set(UPDATE "${CMAKE_MATCH_2}")
 # Remarks go first: they may hold bytes that CMake lists cannot carry.
 string(REGEX REPLACE "^#[^\n]*" "" content "${content}")
 string(REGEX REPLACE "\n#[^\n]*" "\n" content "${content}")
