@@ -8,17 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 
-#include "cli_capture.h"
-#include "support/temp_dir.h"
-#include "text.h"
+#include "unreadable_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::FileNames;
-using tool_testing::Cli;
+using tool_testing::ExpectNamedForWhatItIs;
+using tool_testing::Unreadable;
 
 // Leaves a socket file of that name; the descriptor is closed, the file stays.
 void MakeSocket(const fs::path& file) {
@@ -32,40 +29,10 @@ void MakeSocket(const fs::path& file) {
     ::close(descriptor);
 }
 
-struct Unreadable {
-    const char* label;
-    // Sets up what the name stands for in folder; returns the name.
-    std::string (*make)(const fs::path& folder);
-    const char* message;
-};
-
-void PrintTo(const Unreadable& unreadable, std::ostream* out) {
-    *out << unreadable.label;
-}
-
 class UnreadableOnPosix : public testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableOnPosix, IsNamedForWhatItIs) {
-    testing_support::TempDir folder;
-    const std::string name = GetParam().make(folder.Path());
-    const std::set<std::string> before = FileNames(folder.Path());
-    const std::string error = "cannot read " + name + ": " + GetParam().message;
-    for (const bool fix : {false, true}) {
-        std::vector<std::string> args = {"check"};
-        if (fix) {
-            args.push_back("--fix");
-        }
-        args.push_back(name);
-        std::string out;
-        std::string err;
-        EXPECT_EQ(Cli(args, out, err), 2);
-        EXPECT_EQ(err, "ostrelle: " + error + "\n");
-        args.insert(args.begin() + 1, "--json");
-        EXPECT_EQ(Cli(args, out, err), 2);
-        EXPECT_NE(out.find("\"error\": " + ostrelle::tool::JsonString(error)), std::string::npos)
-            << out;
-    }
-    EXPECT_EQ(FileNames(folder.Path()), before);
+    ExpectNamedForWhatItIs(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(

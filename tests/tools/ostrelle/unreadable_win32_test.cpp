@@ -3,34 +3,19 @@
 // with an extension, and the backslash.
 #include <gtest/gtest.h>
 
-#include <set>
-
-#include "cli_capture.h"
 #include "paths.h"
-#include "support/temp_dir.h"
-#include "text.h"
+#include "unreadable_cases.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ostrelle::tool::PathText;
-using testing_support::FileNames;
-using tool_testing::Cli;
+using tool_testing::ExpectNamedForWhatItIs;
+using tool_testing::Unreadable;
 
 constexpr char kDeviceNote[] =
     ", not a file: it keeps CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9 for devices in "
     "every folder, with an extension too; give the file another name";
-
-struct Unreadable {
-    const char* label;
-    // Sets up what the name stands for in folder; returns the name.
-    std::string (*make)(const fs::path& folder);
-    std::string message;
-};
-
-void PrintTo(const Unreadable& unreadable, std::ostream* out) {
-    *out << unreadable.label;
-}
 
 std::string Device(const char* device) {
     return std::string("Windows takes the name for the device ") + device + kDeviceNote;
@@ -39,26 +24,7 @@ std::string Device(const char* device) {
 class UnreadableOnWindows : public testing::TestWithParam<Unreadable> {};
 
 TEST_P(UnreadableOnWindows, IsNamedForWhatItIs) {
-    testing_support::TempDir folder;
-    const std::string name = GetParam().make(folder.Path());
-    const std::set<std::string> before = FileNames(folder.Path());
-    const std::string error = "cannot read " + name + ": " + GetParam().message;
-    for (const bool fix : {false, true}) {
-        std::vector<std::string> args = {"check"};
-        if (fix) {
-            args.push_back("--fix");
-        }
-        args.push_back(name);
-        std::string out;
-        std::string err;
-        EXPECT_EQ(Cli(args, out, err), 2);
-        EXPECT_EQ(err, "ostrelle: " + error + "\n");
-        args.insert(args.begin() + 1, "--json");
-        EXPECT_EQ(Cli(args, out, err), 2);
-        EXPECT_NE(out.find("\"error\": " + ostrelle::tool::JsonString(error)), std::string::npos)
-            << out;
-    }
-    EXPECT_EQ(FileNames(folder.Path()), before);
+    ExpectNamedForWhatItIs(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
