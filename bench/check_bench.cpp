@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <string>
 
-#include "check.h"
-#include "check_reading.h"
-#include "checks.h"
+#include "ostrelle/check/check.h"
+#include "ostrelle/check/check_reading.h"
+#include "ostrelle/check/checks.h"
 
 namespace bench {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "unified_diff.h"
+#include "ostrelle/fix/unified_diff.h"
 
 namespace bench {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fix.h"
+#include "ostrelle/fix/fix.h"
 
 namespace bench {
 namespace {

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "allocation_counter.h"
-#include "check.h"
-#include "fix.h"
+#include "ostrelle/check/check.h"
+#include "ostrelle/fix/fix.h"
 
 namespace bench {
 namespace {

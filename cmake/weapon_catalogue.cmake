@@ -88,7 +88,7 @@ if(rows STREQUAL "")
 endif()
 
 set(text "// Generated from ${INPUT} by cmake/weapon_catalogue.cmake: edit the data file, not this.
-#include \"weapon_catalogue.h\"
+#include \"ostrelle/weapons/weapon_catalogue.h\"
 
 namespace ostrelle::tool {
 namespace {

@@ -2,8 +2,8 @@
 // through the module.
 #include <iostream>
 
-#include "console.h"
-#include "start.h"
+#include "ostrelle/platform/console.h"
+#include "ostrelle/cli/start.h"
 
 int main(int argc, char** argv) {
     const ostrelle::tool::ConsoleOutput console;

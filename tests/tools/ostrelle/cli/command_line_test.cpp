@@ -1,0 +1,83 @@
+// The command line of every command: help, version, the end of options, and
+// each way the arguments can be wrong, with its exit status and message.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/ostrelle/support/cli_capture.h"
+
+namespace {
+
+using tool_testing::Cli;
+
+struct CommandLineCase {
+    const char* name;
+    std::vector<std::string> arguments;
+    int status;
+    // Found in what is printed: on standard output when the status is 0,
+    // on standard error otherwise.
+    std::string says;
+};
+
+class CommandLine : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLine, EndsWithItsStatusAndMessage) {
+    const CommandLineCase& c = GetParam();
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli(c.arguments, out, err), c.status) << out << err;
+    const std::string& printed = c.status == 0 ? out : err;
+    EXPECT_NE(printed.find(c.says), std::string::npos) << printed;
+    if (c.status == 0) {
+        EXPECT_EQ(err, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    testing::Values(
+        CommandLineCase{"Help", {"--help"}, 0, "usage: ostrelle doctor"},
+        CommandLineCase{"ShortHelp", {"-h"}, 0, "usage: ostrelle doctor"},
+        CommandLineCase{"CheckHelp", {"check", "-h"}, 0, "usage: ostrelle doctor"},
+        CommandLineCase{"CheckHelpWithFix", {"check", "--fix", "--help"}, 0, "ostrelle check"},
+        CommandLineCase{"DoctorHelp", {"doctor", "--help"}, 0, "usage: ostrelle doctor"},
+        CommandLineCase{"WeaponsHelp", {"weapons", "-h"}, 0, "usage: ostrelle doctor"},
+        CommandLineCase{"SimHelp", {"sim", "--help"}, 0, "usage: ostrelle doctor"},
+        CommandLineCase{"Version", {"--version"}, 0, "ostrelle " OSTRELLE_VERSION "\n"},
+        CommandLineCase{"ShortVersion", {"-V"}, 0, "ostrelle " OSTRELLE_VERSION "\n"},
+        CommandLineCase{"NoCommand", {}, 2, "ostrelle: no command"},
+        CommandLineCase{"UnknownCommand", {"inspect"}, 2, "unknown command inspect"},
+        CommandLineCase{"CheckUnknownOption", {"check", "--all"}, 2, "check has no option --all"},
+        CommandLineCase{"CheckUnknownShortOption", {"check", "-x"}, 2, "check has no option -x"},
+        CommandLineCase{"CheckTwoFiles", {"check", "a.ini", "b.ini"}, 2, "check takes one file"},
+        CommandLineCase{"DryRunWithoutFix", {"check", "--dry-run"}, 2, "goes with --fix"},
+        CommandLineCase{"TwoNamesAfterTheEndOfOptions",
+                        {"check", "--", "-a.ini", "-b.ini"},
+                        2,
+                        "check takes one file"},
+        CommandLineCase{"DoctorNoFix", {"doctor", "--fix"}, 2, "doctor has no option --fix"},
+        CommandLineCase{"DoctorTwoFolders", {"doctor", "a", "b"}, 2, "doctor takes one folder"},
+        CommandLineCase{
+            "WeaponsUnknownOption", {"weapons", "--all"}, 2, "weapons has no option --all"},
+        CommandLineCase{"WeaponsUnknownGroup", {"weapons", "lances"}, 2, "no weapon group lances"},
+        CommandLineCase{"SimWithoutScenario", {"sim"}, 2, "sim needs a scenario file"},
+        CommandLineCase{
+            "SimIniWithoutName", {"sim", "s.txt", "--ini"}, 2, "--ini needs a file name"},
+        CommandLineCase{"SimUnknownOption", {"sim", "-x", "s.txt"}, 2, "sim has no option -x"},
+        CommandLineCase{
+            "SimTwoScenarios", {"sim", "a.txt", "b.txt"}, 2, "unexpected argument b.txt"}),
+    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+
+// After "--" a name that starts with "-" is a file, here one that is not
+// there: what is said is that it cannot be read, not the usage.
+TEST(CommandLineEnd, NamesAfterItAreFiles) {
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"check", "--", "-h"}, out, err), 2);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err.find("usage:"), std::string::npos) << err;
+    EXPECT_NE(err.find("-h"), std::string::npos) << err;
+}
+
+}  // namespace

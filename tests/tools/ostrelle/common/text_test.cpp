@@ -1,0 +1,231 @@
+// How pieces of the file show in the tool's messages: short ones whole, long
+// ones cut short with their length, so that the output stays small whatever
+// the file holds.
+#include "ostrelle/common/text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/game_folder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using ostrelle::tool::DisplayName;
+using ostrelle::tool::Printable;
+using ostrelle::tool::PrintableWhole;
+using ostrelle::tool::Quoted;
+using tool_testing::Cli;
+
+std::string A(std::size_t count) {
+    return std::string(count, 'A');
+}
+
+struct ShownCase {
+    const char* name;
+    std::string text;
+    std::string printable;
+    std::string quoted;
+};
+
+void PrintTo(const ShownCase& shownCase, std::ostream* out) {
+    *out << shownCase.name;
+}
+
+class Shown : public testing::TestWithParam<ShownCase> {};
+
+TEST_P(Shown, AsPrintableAndQuoted) {
+    const ShownCase& c = GetParam();
+    EXPECT_EQ(Printable(c.text), c.printable);
+    EXPECT_EQ(Quoted(c.text), c.quoted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, Shown,
+    testing::Values(
+        ShownCase{"ShortWithEscapes", "a\t\"b\\\r\x01", "a\\t\"b\\\\r\\x01",
+                  "\"a\\t\\\"b\\\\\\r\\x01\""},
+        ShownCase{"Empty", "", "", "\"\""},
+        ShownCase{"ExactlyTheLimit", A(200), A(200), '"' + A(200) + '"'},
+        ShownCase{"OneByteOver", A(201), A(200) + "... (201 bytes)",
+                  '"' + A(200) + "...\" (201 bytes)"},
+        ShownCase{"LengthInGroupsOfThree", A(1'234'567), A(200) + "... (1,234,567 bytes)",
+                  '"' + A(200) + "...\" (1,234,567 bytes)"},
+        ShownCase{"TwoByteCharacterAcrossTheCut", A(199) + "\xC3\xA9" + A(9),
+                  A(199) + "... (210 bytes)", '"' + A(199) + "...\" (210 bytes)"},
+        ShownCase{"TwoByteCharacterEndingAtTheCut", A(198) + "\xC3\xA9" + "B",
+                  A(198) + "\xC3\xA9... (201 bytes)", '"' + A(198) + "\xC3\xA9...\" (201 bytes)"},
+        ShownCase{"ThreeByteCharacterAcrossTheCut", A(198) + "\xE2\x82\xAC",
+                  A(198) + "... (201 bytes)", '"' + A(198) + "...\" (201 bytes)"},
+        ShownCase{"FourByteCharacterAcrossTheCut", A(197) + "\xF0\x9F\x94\xAB",
+                  A(197) + "... (201 bytes)", '"' + A(197) + "...\" (201 bytes)"},
+        ShownCase{"FourByteCharacterEndingAtTheCut", A(196) + "\xF0\x9F\x94\xAB" + "B",
+                  A(196) + "\xF0\x9F\x94\xAB... (201 bytes)",
+                  '"' + A(196) + "\xF0\x9F\x94\xAB...\" (201 bytes)"},
+        // Bytes that are no UTF-8 show one by one, so any of them may end it.
+        ShownCase{"Latin1ByteBeforeTheCut", A(199) + "\xE9\xE9", A(199) + "\xE9... (201 bytes)",
+                  '"' + A(199) + "\xE9...\" (201 bytes)"},
+        ShownCase{"LeadByteWithoutItsContinuation", A(199) + "\xC3" + "B",
+                  A(199) + "\xC3... (201 bytes)", '"' + A(199) + "\xC3...\" (201 bytes)"},
+        ShownCase{"ControlByteBeforeTheCut", A(199) + "\x1F" + "B", A(199) + "\\x1F... (201 bytes)",
+                  '"' + A(199) + "\\x1F...\" (201 bytes)"},
+        ShownCase{"ControlByteAfterTheCut", A(200) + "\t", A(200) + "... (201 bytes)",
+                  '"' + A(200) + "...\" (201 bytes)"},
+        ShownCase{"QuoteAndBackslashBeforeTheCut", A(198) + "\"\\" + "B",
+                  A(198) + "\"\\... (201 bytes)", '"' + A(198) + "\\\"\\\\...\" (201 bytes)"}),
+    [](const testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
+
+TEST(DisplayName, QuotesANameCutShort) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"WEAPON_A", "WEAPON_A"},
+        {"WEAPON_A B", "\"WEAPON_A B\""},
+        {"", "\"\""},
+        {A(200), A(200)},
+        {A(201), '"' + A(200) + "...\" (201 bytes)"},
+        {"WEAPON_A B" + A(300), "\"WEAPON_A B" + A(190) + "...\" (310 bytes)"},
+    };
+    for (const auto& [name, shown] : cases) {
+        EXPECT_EQ(DisplayName(name), shown) << name.size();
+    }
+}
+
+TEST(PrintableWhole, EscapesEveryByteOfALongText) {
+    const std::string text = A(300) + "\t" + A(300);
+    EXPECT_EQ(PrintableWhole(text), A(300) + "\\t" + A(300));
+    EXPECT_EQ(PrintableWhole("a\"\\\r"), "a\"\\\\r");
+}
+
+// One name of some megabytes, as a damaged or hostile file may hold: each
+// command that shows it shows its start and its length, and JSON still
+// carries it whole for scripts. The slip the dry run fixes lies far enough
+// from the name that the diff's context leaves it out.
+constexpr std::size_t kLongNameBytes = 4 * 1024 * 1024;
+constexpr std::size_t kSmall = 8 * 1024;
+
+const std::string kLongName = "WEAPON_" + A(kLongNameBytes - 7);
+const std::string kShownName = '"' + kLongName.substr(0, 200) + "...\" (4,194,304 bytes)";
+const std::string kLongFile =
+    "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_REPEATER_HENRY\nWEAPON_REPEATER_HENRY\n"
+    "WEAPON_RIFLE_VARMINT\nWEAPON_REPEATER_CARBINE\nWEAPON_REPEATER_EVANS\n" +
+    kLongName + "\n";
+
+struct LongNameRun {
+    const char* name;
+    std::vector<std::string> args;  // FILE stands for the file
+    int status;
+    std::vector<std::string> says;
+    bool wholeName;  // carries the name whole, in a JSON field
+};
+
+void PrintTo(const LongNameRun& run, std::ostream* out) {
+    *out << run.name;
+}
+
+class LongName : public testing::TestWithParam<LongNameRun> {};
+
+TEST_P(LongName, OutputShowsTheNameCutShort) {
+    const LongNameRun& run = GetParam();
+    testing_support::TempDir folder;
+    const std::string file = folder.Write("Ostrelle.ini", kLongFile);
+    std::vector<std::string> args;
+    for (const std::string& arg : run.args) {
+        args.push_back(arg == "FILE" ? file : arg);
+    }
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli(args, out, err), run.status) << err;
+    EXPECT_EQ(err, "");
+    for (const std::string& says : run.says) {
+        EXPECT_NE(out.find(says), std::string::npos) << says.substr(0, 300);
+    }
+    if (run.wholeName) {
+        const std::string field = "\"name\": \"" + kLongName + "\"";
+        const std::size_t at = out.find(field);
+        ASSERT_NE(at, std::string::npos);
+        out.erase(at, field.size());
+    }
+    EXPECT_LT(out.size(), kSmall) << out.substr(0, kSmall);
+    EXPECT_EQ(out.find(A(201)), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LongName,
+    testing::Values(
+        LongNameRun{"Check",
+                    {"check", "FILE"},
+                    1,
+                    {"line 10   " + kShownName + "\n",
+                     "has the name " + kShownName + ", nor one close to it"},
+                    false},
+        LongNameRun{"CheckJson",
+                    {"check", "--json", "FILE"},
+                    1,
+                    {"has the name \\\"" + kLongName.substr(0, 200) +
+                     "...\\\" (4,194,304 bytes), nor one close to it"},
+                    true},
+        LongNameRun{"DryRun",
+                    {"check", "--fix", "--dry-run", "FILE"},
+                    1,
+                    {"line 6    would remove WEAPON_REPEATER_HENRY, listed before on line 5\n",
+                     "@@ -3,7 +3,6 @@"},
+                    false},
+        LongNameRun{"DryRunJson",
+                    {"check", "--fix", "--dry-run", "--json", "FILE"},
+                    1,
+                    {"\"diff\": ", "has the name \\\"WEAPON_AAA"},
+                    true},
+        LongNameRun{"Fix",
+                    {"check", "--fix", "FILE"},
+                    1,
+                    {"line 6    removed WEAPON_REPEATER_HENRY", "line 9    " + kShownName + "\n"},
+                    false}),
+    [](const testing::TestParamInfo<LongNameRun>& info) { return info.param.name; });
+
+// The fix's own words about a long name and a long line.
+TEST(LongName, FixSaysWhatItRemovedCutShort) {
+    testing_support::TempDir folder;
+    const std::string file =
+        folder.Write("Ostrelle.ini", "[Weapons]\nList=\n" + kLongName + "\n" + kLongName + "\n");
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"check", "--fix", file}, out, err), 1) << err;
+    EXPECT_NE(out.find("line 4    removed " + kShownName + ", listed before on line 3\n"),
+              std::string::npos)
+        << out.substr(0, kSmall);
+    EXPECT_LT(out.size(), kSmall) << out.substr(0, kSmall);
+    EXPECT_EQ(testing_support::ReadBytes(file), "[Weapons]\nList=\n" + kLongName + "\n");
+}
+
+TEST(LongName, DoctorShowsTheNameAndTheHostLogsLineCutShort) {
+    tool_testing::GameFolder folder;
+    folder.Put("Ostrelle.ini", kLongFile);
+    const std::string failure = "[00:00:03] FATAL: " + A(1'000'000);
+    folder.Put("ScriptHookRDR2.log", "[00:00:01] INIT\r\n" + failure + "\r\n");
+    std::string out;
+    std::string err;
+    Cli({"doctor", folder.path().string()}, out, err);
+    EXPECT_EQ(err, "");
+    EXPECT_NE(out.find("    " + failure.substr(0, 200) + "... (1,000,018 bytes)\n"),
+              std::string::npos)
+        << out.substr(0, kSmall);
+    EXPECT_NE(out.find(kShownName), std::string::npos) << out.substr(0, kSmall);
+    EXPECT_LT(out.size(), kSmall) << out.substr(0, kSmall);
+}
+
+TEST(LongName, SimTraceShowsTheNameCutShort) {
+    testing_support::TempDir folder;
+    const fs::path scenario = folder.Write("one.scenario", "frame\n");
+    const fs::path ini = folder.Write("Ostrelle.ini", kLongFile);
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"sim", scenario.string(), "--ini", ini.string()}, out, err), 0) << err;
+    EXPECT_NE(out.find(kShownName), std::string::npos) << out.substr(0, kSmall);
+    EXPECT_LT(out.size(), kSmall) << out.substr(0, kSmall);
+}
+
+}  // namespace

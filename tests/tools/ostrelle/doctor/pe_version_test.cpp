@@ -1,0 +1,146 @@
+#include "ostrelle/doctor/pe_version.h"
+
+#include <gtest/gtest.h>
+
+#include "tools/ostrelle/support/pe_builder.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrelle::tool::FileVersion;
+using ostrelle::tool::ImageKind;
+using ostrelle::tool::ImageVersion;
+using ostrelle::tool::ParseFileVersion;
+using ostrelle::tool::ReadImageVersion;
+using tool_testing::BuildPe;
+using tool_testing::PeSpec;
+
+constexpr std::array<std::uint16_t, 4> kVersion = {1, 0, 1491, 50};
+
+std::string Versioned(bool pe32Plus = true) {
+    return BuildPe({pe32Plus, kVersion, true}).bytes;
+}
+
+struct ImageCase {
+    const char* name;
+    std::string bytes;
+    ImageKind kind;
+};
+
+void PrintTo(const ImageCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+std::string With(std::string bytes, std::size_t at, std::string_view replacement) {
+    bytes.replace(at, replacement.size(), replacement);
+    return bytes;
+}
+
+class ImageKinds : public testing::TestWithParam<ImageCase> {};
+
+TEST_P(ImageKinds, AreToldApart) {
+    const ImageVersion image = ReadImageVersion(GetParam().bytes);
+    EXPECT_EQ(image.kind, GetParam().kind);
+    if (GetParam().kind == ImageKind::Versioned) {
+        EXPECT_EQ(image.version, FileVersion{kVersion});
+    }
+}
+
+const tool_testing::BuiltPe kBuilt = BuildPe({true, kVersion, true});
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ImageKinds,
+    testing::Values(
+        ImageCase{"Pe32PlusWithVersion", Versioned(true), ImageKind::Versioned},
+        ImageCase{"Pe32WithVersion", Versioned(false), ImageKind::Versioned},
+        ImageCase{"NoResourceDirectory", BuildPe({true, kVersion, false}).bytes,
+                  ImageKind::NoVersion},
+        ImageCase{"ResourcesWithoutVersion", BuildPe({true, std::nullopt, true}).bytes,
+                  ImageKind::NoVersion},
+        ImageCase{"Empty", "", ImageKind::NotPe},
+        ImageCase{"Text", "this is no program\r\n", ImageKind::NotPe},
+        ImageCase{"MzAlone", "MZ", ImageKind::NotPe},
+        ImageCase{"DosHeaderOnly", Versioned().substr(0, 0x40), ImageKind::NotPe},
+        ImageCase{"NoPeSignature", With(Versioned(), 0x40, "NE"), ImageKind::NotPe},
+        ImageCase{"NewHeaderBeyondTheEnd", With(Versioned(), 0x3C, "\xF0\xFF\xFF\xFF"),
+                  ImageKind::NotPe},
+        ImageCase{"UnknownOptionalHeader", With(Versioned(), 0x58, "\x07\x01"),
+                  ImageKind::NoVersion},
+        ImageCase{"SectionsBeyondTheEnd", With(Versioned(), 0x46, "\xFF\xFF"), ImageKind::NotPe},
+        ImageCase{"WrongSignature", With(Versioned(), kBuilt.fileVersionOffset - 8, "\xBE\x04"),
+                  ImageKind::NoVersion},
+        ImageCase{"WrongKey", With(Versioned(), kBuilt.fileVersionOffset - 42, "X"),
+                  ImageKind::NoVersion},
+        ImageCase{"ResourceRvaOutsideEverySection",
+                  With(Versioned(), 0x58 + 112 + 16, std::string("\x00\x00\x00\x10", 4)),
+                  ImageKind::NoVersion}),
+    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+
+// Every prefix of a good image, as a download cut short leaves it: the reader
+// never reads past the end, and a version it reports is the real one.
+TEST(ImageVersion, TruncatedImagesGiveNoWrongVersion) {
+    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true});
+    for (std::size_t size = 0; size < built.bytes.size(); ++size) {
+        const ImageVersion image = ReadImageVersion(std::string_view(built.bytes).substr(0, size));
+        EXPECT_NE(image.kind, ImageKind::Versioned) << "cut at " << size;
+    }
+    EXPECT_EQ(ReadImageVersion(built.bytes).kind, ImageKind::Versioned);
+}
+
+// Each byte of a good image overwritten with values that push offsets,
+// counts and sizes to their extremes: never a read outside the bytes (the
+// sanitizer builds catch any), and never a version other than the one
+// written, unless the damage is in the version itself.
+TEST(ImageVersion, DamagedImagesGiveNoWrongVersion) {
+    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true});
+    const std::size_t versionEnd = built.fileVersionOffset + 8;
+    int versionsRead = 0;
+    for (std::size_t at = 0; at < built.bytes.size(); ++at) {
+        for (const char value : {'\x00', '\x01', '\x7F', '\x80', '\xFF'}) {
+            std::string damaged = built.bytes;
+            damaged[at] = value;
+            const ImageVersion image = ReadImageVersion(damaged);
+            const bool inVersion = at >= built.fileVersionOffset && at < versionEnd;
+            if (image.kind == ImageKind::Versioned && !inVersion) {
+                ++versionsRead;
+                EXPECT_EQ(image.version, FileVersion{kVersion}) << "byte " << at;
+            }
+        }
+    }
+    EXPECT_GT(versionsRead, 0);
+}
+
+TEST(ImageVersion, FromAFile) {
+    testing_support::TempDir folder;
+    const fs::path file = folder.Path() / "ScriptHookRDR2.dll";
+    testing_support::WriteFile(file, Versioned());
+    const std::optional<ImageVersion> image = ostrelle::tool::ReadImageVersionOfFile(file);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->kind, ImageKind::Versioned);
+    EXPECT_EQ(image->version.Text(), "1.0.1491.50");
+
+    EXPECT_FALSE(ostrelle::tool::ReadImageVersionOfFile(folder.Path() / "missing.dll"));
+    EXPECT_FALSE(ostrelle::tool::ReadImageVersionOfFile(folder.Path()));
+}
+
+TEST(FileVersion, ParsesOneToFourNumbers) {
+    const std::pair<const char*, std::optional<FileVersion>> cases[] = {
+        {"0.1.0", FileVersion{{0, 1, 0, 0}}},
+        {"1.0.1491.50", FileVersion{{1, 0, 1491, 50}}},
+        {"7", FileVersion{{7, 0, 0, 0}}},
+        {"65535.0.0.65535", FileVersion{{65535, 0, 0, 65535}}},
+        {"", std::nullopt},
+        {"1..2", std::nullopt},
+        {"1.2.", std::nullopt},
+        {"1.2.3.4.5", std::nullopt},
+        {"65536", std::nullopt},
+        {"-1", std::nullopt},
+        {"0.1.0-beta", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(ParseFileVersion(text), expected) << text;
+    }
+}
+
+}  // namespace

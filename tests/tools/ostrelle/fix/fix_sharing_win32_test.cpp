@@ -1,0 +1,81 @@
+// `ostrelle check --fix` on a file another program holds open. With read,
+// write and delete sharing, as the module and careful editors open files,
+// Windows may replace the file or refuse; either way the original or its
+// fixed text is whole, and the backup holds the original.
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+
+#include "tools/ostrelle/support/cli_capture.h"
+#include "support/held_file_win32.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::FileNames;
+using testing_support::HeldFile;
+using testing_support::ReadBytes;
+using tool_testing::Cli;
+
+constexpr char kSlip[] = "[weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n";
+constexpr char kFixed[] = "[Weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n";
+
+struct Holder {
+    const char* name;
+    DWORD shareMode;
+    bool mayReplace;  // false: Windows must refuse the replace
+};
+
+void PrintTo(const Holder& holder, std::ostream* out) {
+    *out << holder.name;
+}
+
+class FixWhileHeld : public testing::TestWithParam<Holder> {};
+
+TEST_P(FixWhileHeld, ReplacesOrLeavesTheOriginalWhole) {
+    testing_support::TempDir folder;
+    const fs::path file = folder.Write("Ostrelle.ini", kSlip);
+    std::string out;
+    std::string err;
+    int status = 0;
+    {
+        HeldFile held(file, GetParam().shareMode);
+        status = Cli({"check", "--fix", file.string()}, out, err);
+    }
+    EXPECT_EQ(ReadBytes(file.string() + ".bak"), kSlip);
+    EXPECT_EQ(FileNames(folder.Path()),
+              (std::set<std::string>{"Ostrelle.ini", "Ostrelle.ini.bak"}));
+    if (status == 0) {
+        std::cout << "[          ] the replace succeeded\n";
+        EXPECT_TRUE(GetParam().mayReplace) << "replaced a file held without delete sharing";
+        EXPECT_EQ(ReadBytes(file), kFixed);
+        EXPECT_EQ(err, "");
+        EXPECT_NE(out.find("backup:   " + file.string() + ".bak,"), std::string::npos) << out;
+    } else {
+        std::cout << "[          ] the replace was refused: " << err;
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(ReadBytes(file), kSlip);
+        EXPECT_EQ(out, "");
+        EXPECT_TRUE(err.starts_with("ostrelle: cannot replace " + file.string() + ": ")) << err;
+        EXPECT_TRUE(
+            err.ends_with("; it is as it was, and so is its backup " + file.string() + ".bak\n"))
+            << err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FixWhileHeld,
+    testing::Values(Holder{"ReadWriteAndDeleteSharing",
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+                    Holder{"ReadAndWriteSharingOnly", FILE_SHARE_READ | FILE_SHARE_WRITE, false}),
+    [](const testing::TestParamInfo<Holder>& info) { return info.param.name; });
+
+}  // namespace

@@ -1,0 +1,300 @@
+#include "ostrelle/cli/cli.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "ostrelle/check/check.h"
+#include "ostrelle/platform/console.h"
+#include "ostrelle/doctor/doctor.h"
+#include "ostrelle/fix/dry_run.h"
+#include "ostrelle/fix/fix_file.h"
+#include "ostrelle/common/paths.h"
+#include "ostrelle/platform/read_file.h"
+#include "ostrelle/sim/scenario.h"
+#include "ostrelle/sim/simulation.h"
+#include "ostrelle/weapons/weapons_list.h"
+
+namespace ostrelle::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kUsageError = 2;
+constexpr int kReadError = 2;
+constexpr int kUnexpectedError = 2;
+constexpr char kDefaultIni[] = "Ostrelle.ini";
+
+constexpr char kUsage[] =
+    "usage: ostrelle doctor [--json] [GAME_FOLDER]\n"
+    "       ostrelle check [--json] [--fix [--dry-run]] [FILE]\n"
+    "       ostrelle weapons [--json] [GROUP]\n"
+    "       ostrelle sim SCENARIO [--ini FILE]\n"
+    "       ostrelle --version\n"
+    "\n"
+    "-h or --help after any command prints this; -- ends the options, so that a\n"
+    "name starting with - can follow.\n"
+    "\n"
+    "doctor   looks at GAME_FOLDER (default: the folder of ostrelle.exe; on Linux,\n"
+    "         the current folder) for what a working install needs: RDR2.exe,\n"
+    "         ScriptHookRDR2.dll, an ASI loader, Ostrelle.asi and Ostrelle.ini, which\n"
+    "         it checks; and for a failure in ScriptHookRDR2.log. Exit status 0: all\n"
+    "         well; 1: warnings; 2: a part is missing. A double-click on ostrelle.exe\n"
+    "         runs doctor on its folder.\n"
+    "check    shows what the module will do with FILE (default: Ostrelle.ini here):\n"
+    "         enabled or not, the weapon list, and the slips that change what the file\n"
+    "         says, names the game does not know among them. Exit status 0: nothing to\n"
+    "         warn about; 1: warnings; 2: unreadable.\n"
+    "         --fix rewrites FILE where a slip has one clear fix, keeps the original\n"
+    "         as FILE.bak (or FILE.bak1, ...), then checks it again; 2 also when\n"
+    "         the file could not be written, and it stays as it was.\n"
+    "         --dry-run with --fix writes nothing and shows what --fix would change,\n"
+    "         as a unified diff; exit status 1: it would change FILE; 0: it would not.\n"
+    "weapons  lists the game's weapon names by group (all groups, or GROUP alone),\n"
+    "         with the label players see and whether the module helps with each.\n"
+    "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
+    "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
+    "         prints what the module decided and injected, frame by frame.\n";
+
+int Usage(std::ostream& err, const std::string& problem) {
+    err << "ostrelle: " << problem << "\n\n" << kUsage;
+    return kUsageError;
+}
+
+// The arguments of a command that takes --json, maybe --fix and --dry-run,
+// and at most one operand.
+struct CommandArguments {
+    bool help = false;
+    bool json = false;
+    bool fix = false;
+    bool dryRun = false;
+    std::optional<std::string> operand;
+};
+
+// An argument that starts with "-" is an option, up to "--"; "-" alone is a
+// name, as it is to other tools.
+bool IsOption(const std::string& argument) {
+    return argument.size() > 1 && argument.starts_with('-');
+}
+
+bool IsHelp(const std::string& argument) {
+    return argument == "-h" || argument == "--help";
+}
+
+// What is wrong with the arguments after args[0], or nothing when they are
+// --json, --fix and --dry-run where allowed, help, and at most one operand,
+// named `what` in the message.
+std::optional<std::string> ParseArguments(const std::vector<std::string>& args, const char* what,
+                                          bool fixAllowed, CommandArguments& parsed) {
+    bool options = true;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& argument = args[i];
+        if (options && argument == "--") {
+            options = false;
+        } else if (options && IsHelp(argument)) {
+            parsed.help = true;
+        } else if (options && argument == "--json") {
+            parsed.json = true;
+        } else if (options && argument == "--fix" && fixAllowed) {
+            parsed.fix = true;
+        } else if (options && argument == "--dry-run" && fixAllowed) {
+            parsed.dryRun = true;
+        } else if (options && IsOption(argument)) {
+            return args[0] + " has no option " + argument;
+        } else if (parsed.operand) {
+            return args[0] + " takes one " + what;
+        } else {
+            parsed.operand = argument;
+        }
+    }
+    return std::nullopt;
+}
+
+int Help(std::ostream& out) {
+    out << kUsage;
+    return 0;
+}
+
+int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
+    const FixRun run = FixConfiguration(PathFromUtf8(file));
+    if (!run.error.empty()) {
+        err << "ostrelle: " << run.error << '\n';
+    }
+    if (json) {
+        out << FormatFixJson(file, run);
+    } else if (run.HasReport()) {
+        out << FormatFixSummary(run) << FormatReport(run.report);
+    }
+    return run.ExitStatus();
+}
+
+int PreviewFix(const std::string& file, bool json, std::ostream& out) {
+    const DryRun dryRun = DryRunFix(PathFromUtf8(file), file);
+    out << (json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
+    return dryRun.ExitStatus();
+}
+
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandArguments parsed;
+    if (const auto problem = ParseArguments(args, "file", true, parsed)) {
+        return Usage(err, *problem);
+    }
+    if (parsed.help) {
+        return Help(out);
+    }
+    if (parsed.dryRun && !parsed.fix) {
+        return Usage(err, "--dry-run shows what --fix would change, so it goes with --fix");
+    }
+    const bool json = parsed.json;
+    const std::string file = parsed.operand.value_or(kDefaultIni);
+    try {
+        if (parsed.fix) {
+            return parsed.dryRun ? PreviewFix(file, json, out) : Fix(file, json, out, err);
+        }
+        const CheckReport report = CheckConfiguration(PathFromUtf8(file));
+        out << (json ? FormatReportJson(report) : FormatReport(report));
+        return report.ExitStatus();
+    } catch (const CheckError& error) {
+        err << "ostrelle: " << error.what() << '\n';
+        if (json) {
+            out << FormatErrorJson(file, error.what());
+        }
+        return kReadError;
+    }
+}
+
+int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandArguments parsed;
+    if (const auto problem = ParseArguments(args, "folder", false, parsed)) {
+        return Usage(err, *problem);
+    }
+    if (parsed.help) {
+        return Help(out);
+    }
+    const bool json = parsed.json;
+    const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
+    const DoctorReport report = Diagnose(folder, OSTRELLE_VERSION);
+    if (json && !report.folderError.empty()) {
+        err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
+    }
+    out << (json ? FormatDoctorJson(report) : FormatDoctor(report));
+    return report.ExitStatus();
+}
+
+int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    CommandArguments parsed;
+    if (const auto problem = ParseArguments(args, "group", false, parsed)) {
+        return Usage(err, *problem);
+    }
+    if (parsed.help) {
+        return Help(out);
+    }
+    std::string group;
+    if (parsed.operand) {
+        const std::optional<std::string> found = FindWeaponGroup(*parsed.operand);
+        if (!found) {
+            std::string known;
+            for (const std::string& name : WeaponGroups()) {
+                known += (known.empty() ? "" : ", ") + name;
+            }
+            return Usage(err, "no weapon group " + *parsed.operand + "; the groups are " + known);
+        }
+        group = *found;
+    }
+    out << (parsed.json ? FormatWeaponsJson(group) : FormatWeapons(group));
+    return 0;
+}
+
+int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string scenarioFile;
+    std::string iniFile = kDefaultIni;
+    bool options = true;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (options && args[i] == "--") {
+            options = false;
+        } else if (options && IsHelp(args[i])) {
+            return Help(out);
+        } else if (options && args[i] == "--ini") {
+            if (++i == args.size()) {
+                return Usage(err, "--ini needs a file name");
+            }
+            iniFile = args[i];
+        } else if (options && IsOption(args[i])) {
+            return Usage(err, "sim has no option " + args[i]);
+        } else if (!scenarioFile.empty()) {
+            return Usage(err, "unexpected argument " + args[i]);
+        } else {
+            scenarioFile = args[i];
+        }
+    }
+    if (scenarioFile.empty()) {
+        return Usage(err, "sim needs a scenario file");
+    }
+    const std::optional<std::string> text = ReadWholeFile(PathFromUtf8(scenarioFile));
+    if (!text) {
+        err << "ostrelle: cannot read the scenario " << scenarioFile << '\n';
+        return kReadError;
+    }
+    const std::optional<std::string> ini = ReadWholeFile(PathFromUtf8(iniFile));
+    if (!ini) {
+        err << "ostrelle: cannot read " << iniFile << "; name another file with --ini FILE\n";
+        return kReadError;
+    }
+    try {
+        const Scenario scenario = ParseScenario(*text);
+        const SimResult result = RunScenario(scenario, *ini);
+        out << "scenario " << PathText(PathFromUtf8(scenarioFile).filename()) << " on a copy of "
+            << PathText(PathFromUtf8(iniFile).filename()) << "\n\n"
+            << FormatTrace(result);
+        return 0;
+    } catch (const ScenarioError& error) {
+        err << scenarioFile << ':' << error.line() << ':' << error.column()
+            << ": error: " << error.what() << '\n';
+        return kReadError;
+    } catch (const std::exception& error) {
+        err << "ostrelle: " << error.what() << '\n';
+        return kReadError;
+    }
+}
+
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        return Usage(err, "no command");
+    }
+    const std::string& command = args[0];
+    if (command == "doctor") {
+        return Doctor(args, out, err);
+    }
+    if (command == "check") {
+        return Check(args, out, err);
+    }
+    if (command == "weapons") {
+        return Weapons(args, out, err);
+    }
+    if (command == "sim") {
+        return Simulate(args, out, err);
+    }
+    if (IsHelp(command) || command == "help") {
+        return Help(out);
+    }
+    if (command == "--version" || command == "-V") {
+        out << "ostrelle " << OSTRELLE_VERSION << '\n';
+        return 0;
+    }
+    return Usage(err, "unknown command " + command);
+}
+
+}  // namespace
+
+// Whatever goes wrong ends in a message and status 2, never in an abort.
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        return Run(args, out, err);
+    } catch (const std::exception& error) {
+        err << "ostrelle: " << error.what() << '\n';
+    } catch (...) {
+        err << "ostrelle: an unexpected error\n";
+    }
+    return kUnexpectedError;
+}
+
+}  // namespace ostrelle::tool

@@ -1,0 +1,87 @@
+#include "ostrelle/fix/dry_run.h"
+
+#include <algorithm>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <utility>
+
+#include "ostrelle/fix/fix.h"
+#include "ostrelle/common/text.h"
+#include "ostrelle/fix/unified_diff.h"
+
+namespace ostrelle::tool {
+namespace {
+
+constexpr char kNothingWritten[] = "; nothing was written\n";
+
+// A change as --fix words it once made, worded as one it would make.
+std::string WouldMake(std::string_view change) {
+    constexpr std::pair<std::string_view, std::string_view> kVerbs[] = {
+        {"moved ", "would move "}, {"removed ", "would remove "}, {"put ", "would put "}};
+    for (const auto& [made, would] : kVerbs) {
+        if (change.starts_with(made)) {
+            return std::string(would) + std::string(change.substr(made.size()));
+        }
+    }
+    return "would change " + std::string(change);  // "[weapons] -> [Weapons]" and the like
+}
+
+}  // namespace
+
+int DryRun::ExitStatus() const {
+    return diff.empty() ? 0 : 1;
+}
+
+DryRun DryRunFix(const std::filesystem::path& file, const std::string& name) {
+    const std::string bytes = ReadConfigurationFile(file);
+    DryRun dryRun;
+    if (std::optional<std::string> why = WhyNotFixable(bytes)) {
+        dryRun.run.untouched = std::move(*why);
+        dryRun.run.report = CheckBytes(name, bytes);
+        return dryRun;
+    }
+    FixResult fixed = FixBytes(bytes);
+    dryRun.run.made = std::move(fixed.made);
+    dryRun.run.settled = fixed.settled;
+    dryRun.run.report = CheckBytes(name, fixed.bytes);
+    dryRun.diff = UnifiedDiff(name, bytes, fixed.bytes, fixed.origins);
+    return dryRun;
+}
+
+std::string FormatDryRun(const DryRun& dryRun) {
+    const FixRun& run = dryRun.run;
+    std::ostringstream out;
+    out << "dry run:  --fix would ";
+    if (!run.untouched.empty()) {
+        out << "fix nothing, as " << run.untouched << ", and leave the file as it is"
+            << kNothingWritten;
+        return out.str();
+    }
+    if (run.made.empty()) {
+        out << "find nothing to fix and leave the file as it is" << kNothingWritten;
+        return out.str();
+    }
+    out << "fix " << run.made.size() << (run.made.size() == 1 ? " slip" : " slips")
+        << ", at their lines in the file" << kNothingWritten;
+    for (const MadeFix& made : run.made) {
+        std::string where = "line " + std::to_string(made.line);
+        where.resize(std::max<std::size_t>(where.size(), 10), ' ');
+        out << "  " << where << WouldMake(made.change) << '\n';
+    }
+    if (!run.settled) {
+        out << "  (it would stop after " << kFixRounds
+            << " rounds of fixes with more still to make)\n";
+    }
+    out << '\n' << dryRun.diff;
+    return out.str();
+}
+
+std::string FormatDryRunJson(const DryRun& dryRun) {
+    return FormatReportJson(dryRun.run.report,
+                            FixJsonFields(dryRun.run) + "  \"dryRun\": true,\n  \"diff\": " +
+                                JsonString(dryRun.diff) + ",\n",
+                            dryRun.ExitStatus());
+}
+
+}  // namespace ostrelle::tool

@@ -1,0 +1,31 @@
+// `ostrelle check --fix --dry-run`: what --fix would change in a file, shown
+// as a unified diff, with nothing written.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "ostrelle/fix/fix_file.h"
+
+namespace ostrelle::tool {
+
+struct DryRun {
+    FixRun run;        // as --fix would leave the file, with no backup
+    std::string diff;  // of the file and what --fix would write; empty when the same
+
+    // 1 when --fix would change the file, 0 when it would not.
+    int ExitStatus() const;
+};
+
+// Reads the file and writes nothing; name is the file as given, for the
+// report and the diff's headers. Throws CheckError when the file cannot be
+// read.
+DryRun DryRunFix(const std::filesystem::path& file, const std::string& name);
+
+// What --fix would fix, then the diff.
+std::string FormatDryRun(const DryRun& dryRun);
+
+// The fix JSON with "dryRun" and "diff", and the dry run's exit status.
+std::string FormatDryRunJson(const DryRun& dryRun);
+
+}  // namespace ostrelle::tool

@@ -1,0 +1,248 @@
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "ostrelle/platform/file_writer.h"
+
+namespace ostrelle::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string LastError() {
+    return std::strerror(errno);
+}
+
+FileState StateOf(const struct stat& status) {
+    FileState state;
+    state.size = static_cast<std::uint64_t>(status.st_size);
+    state.modified =
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
+    state.volume = status.st_dev;
+    state.index = status.st_ino;
+    state.links = status.st_nlink;
+    state.owner = status.st_uid;
+    state.group = status.st_gid;
+    state.mode = status.st_mode & 07777;
+    return state;
+}
+
+bool WriteAllAt(int descriptor, std::string_view bytes, off_t at) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::pwrite(descriptor, bytes.data(), bytes.size(), at);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+        at += written;
+    }
+    return true;
+}
+
+// Puts bytes in the file from its start and cuts it after them.
+bool Overwrite(int descriptor, std::string_view bytes) {
+    return WriteAllAt(descriptor, bytes, 0) &&
+           ::ftruncate(descriptor, static_cast<off_t>(bytes.size())) == 0 &&
+           ::fsync(descriptor) == 0;
+}
+
+// Whether the open file still holds what was read: the quick stamp first,
+// then every byte.
+bool StillAsRead(int descriptor, const FileAsRead& read) {
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0 || !StateOf(status).SameStamp(read.state)) {
+        return false;
+    }
+    std::string now(read.bytes.size() + 1, '\0');
+    std::size_t got = 0;
+    while (got < now.size()) {
+        const ssize_t part =
+            ::pread(descriptor, now.data() + got, now.size() - got, static_cast<off_t>(got));
+        if (part < 0 && errno == EINTR) {
+            continue;
+        }
+        if (part <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(part);
+    }
+    now.resize(got);
+    return now == read.bytes;
+}
+
+// A rename is on the disk once the folder that holds the name is.
+void FlushFolder(const fs::path& file) {
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+std::string UserName(uid_t user) {
+    if (const struct passwd* entry = ::getpwuid(user)) {
+        return entry->pw_name;
+    }
+    return "user " + std::to_string(user);
+}
+
+bool InGroup(gid_t group) {
+    if (group == ::getegid()) {
+        return true;
+    }
+    const int count = ::getgroups(0, nullptr);
+    std::vector<gid_t> groups(static_cast<std::size_t>(std::max(count, 0)));
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.end();
+}
+
+// A name as a shell reads it: quoted when it holds anything but the plain
+// characters of file names.
+std::string ShellWord(std::string_view name) {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view("._-/+,:@%").find(c) != std::string_view::npos;
+    });
+    if (plain && name.front() != '-') {
+        return std::string(name);
+    }
+    std::string quoted = name.front() == '-' ? "'./" : "'";
+    for (const char c : name) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+class PosixFileWriter final : public FileWriter {
+  public:
+    std::optional<FileState> State(const fs::path& path) override {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) {
+            return std::nullopt;
+        }
+        return StateOf(status);
+    }
+
+    // Root may write any file, so the write bits are asked as well: a file
+    // without them is marked read-only, and an editor asks before it writes one.
+    std::optional<Refusal> WhyNotWritable(const fs::path& path, std::string_view shown) override {
+        struct stat status {};
+        if (::stat(path.c_str(), &status) != 0) {
+            return std::nullopt;
+        }
+        const std::string owner = UserName(status.st_uid);
+        const std::string chmod = "chmod u+w " + ShellWord(shown);
+        if ((status.st_mode & 0222) == 0) {
+            return Refusal{std::string(shown) + " is read-only",
+                           "to let the fix write it, make it writable first, as its owner (" +
+                               owner + ") or root: " + chmod};
+        }
+        if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
+            if (errno == EROFS) {
+                return Refusal{std::string(shown) + " is on a read-only file system",
+                               "to let the fix write it, copy it where it can be written"};
+            }
+            return Refusal{UserName(::geteuid()) + " may not write " + std::string(shown) +
+                               ", which belongs to " + owner,
+                           "to let the fix write it, run the fix as its owner (" + owner +
+                               "), making it writable first if need be: " + chmod};
+        }
+        return std::nullopt;
+    }
+
+    bool MayGiveOwner(const FileState& like) override {
+        return ::geteuid() == 0 || (like.owner == ::geteuid() && InGroup(like.group));
+    }
+
+    Created CreateNew(const fs::path& path, std::string_view bytes, const FileState& like,
+                      std::string& error) override {
+        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (descriptor < 0) {
+            if (errno == EEXIST) {
+                return Created::NameTaken;
+            }
+            error = LastError();
+            return Created::Failed;
+        }
+        // Owner before bits: a change of owner may clear some of them.
+        bool written = WriteAllAt(descriptor, bytes, 0) &&
+                       (!MayGiveOwner(like) || ::fchown(descriptor, like.owner, like.group) == 0) &&
+                       ::fchmod(descriptor, like.mode) == 0 && ::fsync(descriptor) == 0;
+        if (!written) {
+            error = LastError();
+        }
+        if (::close(descriptor) != 0 && written) {
+            written = false;
+            error = LastError();
+        }
+        if (!written) {
+            ::unlink(path.c_str());
+            return Created::Failed;
+        }
+        return Created::Yes;
+    }
+
+    Written Replace(const fs::path& from, const fs::path& to, const FileAsRead& read,
+                    std::string& error) override {
+        const int descriptor = ::open(to.c_str(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0) {
+            error = LastError();
+            return Written::Failed;
+        }
+        const bool same = StillAsRead(descriptor, read);
+        ::close(descriptor);
+        if (!same) {
+            return Written::Changed;
+        }
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            error = LastError();
+            return Written::Failed;
+        }
+        FlushFolder(to);
+        return Written::Yes;
+    }
+
+    Written WriteInPlace(const fs::path& path, const FileAsRead& read, std::string_view bytes,
+                         std::string& error) override {
+        const int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+        if (descriptor < 0) {
+            error = LastError();
+            return Written::Failed;
+        }
+        Written result = Written::Yes;
+        if (!StillAsRead(descriptor, read)) {
+            result = Written::Changed;
+        } else if (!Overwrite(descriptor, bytes)) {
+            error = LastError();
+            Overwrite(descriptor, read.bytes);
+            result = Written::Failed;
+        }
+        if (::close(descriptor) != 0 && result == Written::Yes) {
+            error = LastError();
+            result = Written::Failed;
+        }
+        return result;
+    }
+
+    void Remove(const fs::path& path) override { ::unlink(path.c_str()); }
+};
+
+}  // namespace
+
+FileWriter& SystemFileWriter() {
+    static PosixFileWriter writer;
+    return writer;
+}
+
+}  // namespace ostrelle::tool

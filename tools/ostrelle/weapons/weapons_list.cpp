@@ -1,0 +1,134 @@
+#include "ostrelle/weapons/weapons_list.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "ostrelle/common/text.h"
+#include "ostrelle/weapons/weapon_catalogue.h"
+
+namespace ostrelle::tool {
+namespace {
+
+bool Shown(const CatalogueWeapon& weapon, const std::string& group) {
+    return group.empty() || weapon.group == group;
+}
+
+const char* Helps(WeaponAction action) {
+    switch (action) {
+        case WeaponAction::ByHand:
+            return "yes";
+        case WeaponAction::Self:
+            return "no: readies itself";
+        case WeaponAction::None:
+            return "no: not a firearm";
+    }
+    return "";
+}
+
+const char* ActionName(WeaponAction action) {
+    switch (action) {
+        case WeaponAction::ByHand:
+            return "by-hand";
+        case WeaponAction::Self:
+            return "self";
+        case WeaponAction::None:
+            return "none";
+    }
+    return "";
+}
+
+std::string Padded(std::string_view text, std::size_t width) {
+    std::string padded(text);
+    padded.resize(std::max(width, padded.size()), ' ');
+    return padded;
+}
+
+std::string Hex(std::uint32_t hash) {
+    constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "0x";
+    for (int shift = 28; shift >= 0; shift -= 4) {
+        text += kDigits[(hash >> shift) & 0xF];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> WeaponGroups() {
+    std::vector<std::string> groups;
+    for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
+        if (std::find(groups.begin(), groups.end(), weapon.group) == groups.end()) {
+            groups.emplace_back(weapon.group);
+        }
+    }
+    return groups;
+}
+
+std::optional<std::string> FindWeaponGroup(std::string_view name) {
+    for (const std::string& group : WeaponGroups()) {
+        const bool same = group.size() == name.size() &&
+                          std::equal(group.begin(), group.end(), name.begin(), [](char a, char b) {
+                              return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
+                          });
+        if (same) {
+            return group;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string FormatWeapons(const std::string& group) {
+    std::size_t nameWidth = 0;
+    std::size_t labelWidth = std::string_view("label").size();
+    for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
+        if (Shown(weapon, group)) {
+            nameWidth = std::max(nameWidth, weapon.name.size());
+            labelWidth = std::max(labelWidth, weapon.label.size());
+        }
+    }
+    std::ostringstream out;
+    out << "The game's weapon names, as of update " << CatalogueUpdate()
+        << ". Ostrelle helps with those\n"
+           "marked yes: their lever, bolt, pump or hammer is worked by hand. Write the\n"
+           "name, not the label, in Ostrelle.ini.\n";
+    std::string_view current;
+    for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
+        if (!Shown(weapon, group)) {
+            continue;
+        }
+        if (weapon.group != current) {
+            current = weapon.group;
+            out << '\n'
+                << current << '\n'
+                << "  " << Padded("name", nameWidth) << "  " << Padded("label", labelWidth)
+                << "  helps\n";
+        }
+        out << "  " << Padded(weapon.name, nameWidth) << "  " << Padded(weapon.label, labelWidth)
+            << "  " << Helps(weapon.action) << '\n';
+    }
+    return out.str();
+}
+
+std::string FormatWeaponsJson(const std::string& group) {
+    std::ostringstream out;
+    out << "{\n  \"update\": " << JsonString(CatalogueUpdate()) << ",\n";
+    out << "  \"group\": " << (group.empty() ? "null" : JsonString(group)) << ",\n";
+    out << "  \"weapons\": [";
+    bool first = true;
+    for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
+        if (!Shown(weapon, group)) {
+            continue;
+        }
+        out << (first ? "\n" : ",\n") << "    {\"name\": " << JsonString(weapon.name)
+            << ", \"group\": " << JsonString(weapon.group)
+            << ", \"label\": " << (weapon.label.empty() ? "null" : JsonString(weapon.label))
+            << ", \"action\": \"" << ActionName(weapon.action)
+            << "\", \"byHand\": " << (weapon.action == WeaponAction::ByHand ? "true" : "false")
+            << ", \"hash\": \"" << Hex(weapon.hash) << "\"}";
+        first = false;
+    }
+    out << (first ? "]\n" : "\n  ]\n") << "}\n";
+    return out.str();
+}
+
+}  // namespace ostrelle::tool
