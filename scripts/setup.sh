@@ -5,12 +5,13 @@ set -euo pipefail
 # The Windows build's tests use mingw's posix thread model
 # (x86_64-w64-mingw32-g++-posix), the shipped module its win32 one. GNU patch
 # applies the diff of check --fix --dry-run in the tool's tests.
+# nlohmann-json3-dev writes the tool's --json output, in both builds.
 packages=(
     cmake ninja-build g++ clang clang-format libclang-rt-14-dev
     googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32
     mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64
-    libinih-dev libsimpleini-dev pkg-config zip unzip valgrind python3 patch
+    libinih-dev libsimpleini-dev nlohmann-json3-dev pkg-config zip unzip valgrind python3 patch
 )
 
 missing=()
