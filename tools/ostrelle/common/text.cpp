@@ -42,26 +42,6 @@ constexpr Utf8Lead kUtf8Leads[] = {
     {0xF0, 0xF4, 4, 0x10000, 0x07},
 };
 
-// The length of the valid UTF-8 sequence at the start of text, or 0.
-std::size_t Utf8SequenceLength(std::string_view text) {
-    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-    for (const Utf8Lead& lead : kUtf8Leads) {
-        if (byte(0) < lead.first || byte(0) > lead.last || text.size() < lead.length) {
-            continue;
-        }
-        unsigned code = byte(0) & lead.mask;
-        for (std::size_t at = 1; at < lead.length; ++at) {
-            if ((byte(at) & 0xC0u) != 0x80u) {
-                return 0;
-            }
-            code = (code << 6) | (byte(at) & 0x3Fu);
-        }
-        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-        return code < lead.smallest || code > 0x10FFFF || surrogate ? 0 : lead.length;
-    }
-    return 0;
-}
-
 std::string Escaped(std::string_view text, bool quoted) {
     std::string out;
     for (const char c : text) {
@@ -114,6 +94,25 @@ std::string Shown(std::string_view text, bool quoted) {
 }
 
 }  // namespace
+
+std::size_t Utf8SequenceLength(std::string_view text) {
+    const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+    for (const Utf8Lead& lead : kUtf8Leads) {
+        if (byte(0) < lead.first || byte(0) > lead.last || text.size() < lead.length) {
+            continue;
+        }
+        unsigned code = byte(0) & lead.mask;
+        for (std::size_t at = 1; at < lead.length; ++at) {
+            if ((byte(at) & 0xC0u) != 0x80u) {
+                return 0;
+            }
+            code = (code << 6) | (byte(at) & 0x3Fu);
+        }
+        const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+        return code < lead.smallest || code > 0x10FFFF || surrogate ? 0 : lead.length;
+    }
+    return 0;
+}
 
 std::string Printable(std::string_view text) {
     return Shown(text, false);

@@ -32,6 +32,10 @@ std::string DisplayName(std::string_view name);
 // for paths, and for messages whose pieces of the file are already cut short.
 std::string PrintableWhole(std::string_view text);
 
+// The length of the valid UTF-8 sequence of two to four bytes at the start of
+// the text, or 0 when there is none there.
+std::size_t Utf8SequenceLength(std::string_view text);
+
 // Whether the text is valid UTF-8 throughout.
 bool IsUtf8(std::string_view text);
 

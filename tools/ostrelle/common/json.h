@@ -1,0 +1,28 @@
+// The tool's JSON output, written with nlohmann::json. Field order is kept as
+// written: players' scripts and people read the fields in that order.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ostrelle::tool {
+
+using Json = nlohmann::ordered_json;
+
+// Bytes from a file as a JSON string. Valid UTF-8 passes through; each byte
+// that is not part of a valid UTF-8 sequence becomes the code point of the
+// same number (as if the file were Latin-1), so that the JSON stays valid.
+// Two different texts may then read the same: a `nameHex` field (HexBytes)
+// beside such a name tells them apart.
+Json JsonText(std::string_view bytes);
+
+// JsonText of the text, or null when there is none.
+Json JsonTextOrNull(const std::optional<std::string>& text);
+
+// The document as the tool prints it: indented by two, one line at the end.
+std::string FormatJson(const Json& document);
+
+}  // namespace ostrelle::tool
