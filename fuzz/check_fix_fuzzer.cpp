@@ -12,13 +12,13 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrelle/check/check.h"
-#include "ostrelle/check/check_reading.h"
 #include "config/configuration.h"
-#include "ostrelle/fix/fix.h"
 #include "fuzz_support.h"
-#include "platform/memory_file_system.h"
+#include "ostrelle/check/check_reading.h"
+#include "ostrelle/check/check_report.h"
+#include "ostrelle/fix/fix.h"
 #include "ostrelle/fix/unified_diff.h"
+#include "platform/memory_file_system.h"
 
 namespace {
 

@@ -97,11 +97,4 @@ CheckReport CheckConfiguration(const std::filesystem::path& file);
 // The same for bytes already read; file names them in the report.
 CheckReport CheckBytes(const std::string& file, const std::string& bytes);
 
-std::string FormatReport(const CheckReport& report);
-// fields: more members of the object, each line "  \"name\": value,\n", put
-// after "file". exitStatus: the command's, when it is not the report's.
-std::string FormatReportJson(const CheckReport& report, const std::string& fields = {},
-                             std::optional<int> exitStatus = std::nullopt);
-std::string FormatErrorJson(const std::string& file, const std::string& error);
-
 }  // namespace ostrelle::tool

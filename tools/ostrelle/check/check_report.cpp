@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "ostrelle/check/check.h"
+#include "ostrelle/check/check_report.h"
 #include "ostrelle/common/text.h"
 
 namespace ostrelle::tool {
@@ -141,6 +141,10 @@ std::string FormatReportJson(const CheckReport& report, const std::string& field
 std::string FormatErrorJson(const std::string& file, const std::string& error) {
     return "{\n  \"file\": " + JsonString(file) + ",\n  \"error\": " + JsonString(error) +
            ",\n  \"exitStatus\": 2\n}\n";
+}
+
+Json CheckReportJson(const CheckReport& report) {
+    return Json::parse(FormatReportJson(report));
 }
 
 }  // namespace ostrelle::tool

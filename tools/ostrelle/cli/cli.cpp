@@ -3,12 +3,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "ostrelle/check/check.h"
-#include "ostrelle/platform/console.h"
+#include "ostrelle/check/check_report.h"
+#include "ostrelle/common/paths.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/fix/dry_run.h"
 #include "ostrelle/fix/fix_file.h"
-#include "ostrelle/common/paths.h"
+#include "ostrelle/platform/console.h"
 #include "ostrelle/platform/read_file.h"
 #include "ostrelle/sim/scenario.h"
 #include "ostrelle/sim/simulation.h"

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "ostrelle/check/check_report.h"
 #include "ostrelle/common/text.h"
 
 namespace ostrelle::tool {

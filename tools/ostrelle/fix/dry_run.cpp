@@ -6,8 +6,9 @@
 #include <string_view>
 #include <utility>
 
-#include "ostrelle/fix/fix.h"
+#include "ostrelle/check/check_report.h"
 #include "ostrelle/common/text.h"
+#include "ostrelle/fix/fix.h"
 #include "ostrelle/fix/unified_diff.h"
 
 namespace ostrelle::tool {

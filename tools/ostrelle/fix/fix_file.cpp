@@ -3,6 +3,7 @@
 #include <optional>
 #include <sstream>
 
+#include "ostrelle/check/check_report.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 

@@ -4,11 +4,12 @@
 
 #include <functional>
 
+#include "ostrelle/check/check_report.h"
+#include "ostrelle/cli/start.h"
+#include "ostrelle/common/text.h"
+#include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
-#include "ostrelle/cli/start.h"
-#include "support/temp_dir.h"
-#include "ostrelle/common/text.h"
 
 namespace {
 
