@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "ostrelle/check/check_report.h"
 #include "ostrelle/common/paths.h"
@@ -24,39 +25,72 @@ constexpr int kReadError = 2;
 constexpr int kUnexpectedError = 2;
 constexpr char kDefaultIni[] = "Ostrelle.ini";
 
-constexpr char kUsage[] =
-    "usage: ostrelle doctor [--json] [GAME_FOLDER]\n"
-    "       ostrelle check [--json] [--fix [--dry-run]] [FILE]\n"
-    "       ostrelle weapons [--json] [GROUP]\n"
-    "       ostrelle sim SCENARIO [--ini FILE]\n"
-    "       ostrelle --version\n"
-    "\n"
+// Options every command takes, and what the usage says of them.
+constexpr char kCommonOptions[] =
     "-h or --help after any command prints this; -- ends the options, so that a\n"
-    "name starting with - can follow.\n"
-    "\n"
-    "doctor   looks at GAME_FOLDER (default: the folder of ostrelle.exe; on Linux,\n"
-    "         the current folder) for what a working install needs: RDR2.exe,\n"
-    "         ScriptHookRDR2.dll, an ASI loader, Ostrelle.asi and Ostrelle.ini, which\n"
-    "         it checks; and for a failure in ScriptHookRDR2.log. Exit status 0: all\n"
-    "         well; 1: warnings; 2: a part is missing. A double-click on ostrelle.exe\n"
-    "         runs doctor on its folder.\n"
-    "check    shows what the module will do with FILE (default: Ostrelle.ini here):\n"
-    "         enabled or not, the weapon list, and the slips that change what the file\n"
-    "         says, names the game does not know among them. Exit status 0: nothing to\n"
-    "         warn about; 1: warnings; 2: unreadable.\n"
-    "         --fix rewrites FILE where a slip has one clear fix, keeps the original\n"
-    "         as FILE.bak (or FILE.bak1, ...), then checks it again; 2 also when\n"
-    "         the file could not be written, and it stays as it was.\n"
-    "         --dry-run with --fix writes nothing and shows what --fix would change,\n"
-    "         as a unified diff; exit status 1: it would change FILE; 0: it would not.\n"
-    "weapons  lists the game's weapon names by group (all groups, or GROUP alone),\n"
-    "         with the label players see and whether the module helps with each.\n"
-    "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
-    "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
-    "         prints what the module decided and injected, frame by frame.\n";
+    "name starting with - can follow.\n";
+
+using CommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out,
+                                std::ostream& err);
+
+// A command: its name, what runs it, and its lines of the usage.
+struct Command {
+    std::string_view name;
+    CommandFunction run;
+    std::string_view synopsis;
+    std::string_view description;
+};
+
+int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+constexpr Command kCommands[] = {
+    {"doctor", Doctor, "doctor [--json] [GAME_FOLDER]",
+     "doctor   looks at GAME_FOLDER (default: the folder of ostrelle.exe; on Linux,\n"
+     "         the current folder) for what a working install needs: RDR2.exe,\n"
+     "         ScriptHookRDR2.dll, an ASI loader, Ostrelle.asi and Ostrelle.ini, which\n"
+     "         it checks; and for a failure in ScriptHookRDR2.log. Exit status 0: all\n"
+     "         well; 1: warnings; 2: a part is missing. A double-click on ostrelle.exe\n"
+     "         runs doctor on its folder.\n"},
+    {"check", Check, "check [--json] [--fix [--dry-run]] [FILE]",
+     "check    shows what the module will do with FILE (default: Ostrelle.ini here):\n"
+     "         enabled or not, the weapon list, and the slips that change what the file\n"
+     "         says, names the game does not know among them. Exit status 0: nothing to\n"
+     "         warn about; 1: warnings; 2: unreadable.\n"
+     "         --fix rewrites FILE where a slip has one clear fix, keeps the original\n"
+     "         as FILE.bak (or FILE.bak1, ...), then checks it again; 2 also when\n"
+     "         the file could not be written, and it stays as it was.\n"
+     "         --dry-run with --fix writes nothing and shows what --fix would change,\n"
+     "         as a unified diff; exit status 1: it would change FILE; 0: it would not.\n"},
+    {"weapons", Weapons, "weapons [--json] [GROUP]",
+     "weapons  lists the game's weapon names by group (all groups, or GROUP alone),\n"
+     "         with the label players see and whether the module helps with each.\n"},
+    {"sim", Simulate, "sim SCENARIO [--ini FILE]",
+     "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
+     "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
+     "         prints what the module decided and injected, frame by frame.\n"},
+};
+
+// The usage, made from the table: a command added there shows here.
+std::string UsageText() {
+    std::string text;
+    for (const Command& command : kCommands) {
+        text += text.empty() ? "usage: ostrelle " : "       ostrelle ";
+        text += std::string(command.synopsis) + '\n';
+    }
+    text += "       ostrelle --version\n\n";
+    text += kCommonOptions;
+    text += '\n';
+    for (const Command& command : kCommands) {
+        text += command.description;
+    }
+    return text;
+}
 
 int Usage(std::ostream& err, const std::string& problem) {
-    err << "ostrelle: " << problem << "\n\n" << kUsage;
+    err << "ostrelle: " << problem << "\n\n" << UsageText();
     return kUsageError;
 }
 
@@ -110,7 +144,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
 }
 
 int Help(std::ostream& out) {
-    out << kUsage;
+    out << UsageText();
     return 0;
 }
 
@@ -260,27 +294,20 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (args.empty()) {
         return Usage(err, "no command");
     }
-    const std::string& command = args[0];
-    if (command == "doctor") {
-        return Doctor(args, out, err);
+    const std::string& name = args[0];
+    for (const Command& command : kCommands) {
+        if (name == command.name) {
+            return command.run(args, out, err);
+        }
     }
-    if (command == "check") {
-        return Check(args, out, err);
-    }
-    if (command == "weapons") {
-        return Weapons(args, out, err);
-    }
-    if (command == "sim") {
-        return Simulate(args, out, err);
-    }
-    if (IsHelp(command) || command == "help") {
+    if (IsHelp(name) || name == "help") {
         return Help(out);
     }
-    if (command == "--version" || command == "-V") {
+    if (name == "--version" || name == "-V") {
         out << "ostrelle " << OSTRELLE_VERSION << '\n';
         return 0;
     }
-    return Usage(err, "unknown command " + command);
+    return Usage(err, "unknown command " + name);
 }
 
 }  // namespace

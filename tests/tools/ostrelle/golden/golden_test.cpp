@@ -200,6 +200,8 @@ std::vector<GoldenCase> CheckCases() {
 
 std::vector<GoldenCase> OtherCases() {
     return {
+        {"help", {"--help"}, {}, "", {}},
+        {"unknown_command", {"bogus"}, {}, "", {}},
         {"weapons", {"weapons"}, {}, "", {}},
         {"weapons_json", {"weapons", "--json"}, {}, "", {}},
         {"weapons_json_revolver", {"weapons", "--json", "revolver"}, {}, "", {}},
