@@ -13,6 +13,7 @@
 #include "ostrelle/platform/read_file.h"
 #include "ostrelle/sim/scenario.h"
 #include "ostrelle/sim/simulation.h"
+#include "ostrelle/sim/trace.h"
 #include "ostrelle/weapons/weapons_list.h"
 
 namespace ostrelle::tool {

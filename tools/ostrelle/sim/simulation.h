@@ -34,8 +34,4 @@ struct SimResult {
 // come back as they were when it ends, however it ends.
 SimResult RunScenario(const Scenario& scenario, std::string_view iniBytes);
 
-// The frame trace: one block per frame, the changes first, then what the
-// module read, decided and injected.
-std::string FormatTrace(const SimResult& result);
-
 }  // namespace ostrelle::tool

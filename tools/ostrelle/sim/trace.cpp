@@ -1,7 +1,7 @@
-// The frame trace of `ostrelle sim`.
+#include "ostrelle/sim/trace.h"
+
 #include <sstream>
 
-#include "ostrelle/sim/simulation.h"
 #include "ostrelle/common/text.h"
 
 namespace ostrelle::tool {
