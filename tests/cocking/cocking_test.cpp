@@ -4,17 +4,20 @@
 #include <limits>
 
 #include "sim/joaat.h"
+#include "support/case_names.h"
+#include "support/host_calls.h"
 #include "support/sim_test.h"
 
 namespace {
 
 using sim::Joaat;
 using testing_support::Call;
-using testing_support::kCell;
+using testing_support::HeldWeaponCalls;
+using testing_support::kPed;
 using testing_support::NativeCalls;
+using testing_support::PrintTo;
 namespace native = sim::native;
 
-constexpr std::uint64_t kPed = 0x2A;
 constexpr std::uint64_t kOne = 0x3F800000;  // 1.0f
 constexpr std::uint64_t kTwo = 0x40000000;  // 2.0f
 constexpr const char* kRifle = "WEAPON_RIFLE_BOLTACTION";
@@ -24,11 +27,6 @@ const std::vector<std::string> kEightControls = {
     "INPUT_HORSE_ATTACK",    "INPUT_VEH_PASSENGER_ATTACK", "INPUT_VEH_CAR_ATTACK",
     "INPUT_VEH_BOAT_ATTACK", "INPUT_VEH_DRAFT_ATTACK",     "INPUT_ATTACK2",
     "INPUT_HORSE_ATTACK2",   "INPUT_VEH_ATTACK2"};
-
-std::vector<Call> HeldWeaponCalls(int slot) {
-    return {{native::PlayerPed, {}, ""},
-            {native::HeldWeapon, {kPed, kCell, 0, std::uint64_t(slot), 0}, ""}};
-}
 
 void Append(std::vector<Call>& calls, const std::vector<Call>& more) {
     calls.insert(calls.end(), more.begin(), more.end());
@@ -101,10 +99,6 @@ struct TransitionCase {
     bool injects;
 };
 
-void PrintTo(const TransitionCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class CockingTransitionTest : public CockingTest,
                               public ::testing::WithParamInterface<TransitionCase> {};
 
@@ -158,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      false, false, false, true, false},
                       TransitionCase{"ArmedWaitsWhileDisabled", true, false, true, false, false,
                                      false, false, false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct OffHandCase {
     const char* name;
@@ -169,10 +163,6 @@ struct OffHandCase {
     int slotOneQueries;
     bool blocks;
 };
-
-void PrintTo(const OffHandCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class OffHandTest : public CockingTest, public ::testing::WithParamInterface<OffHandCase> {};
 
@@ -201,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OffHandCase{"FailsTestA", kPistol, false, false, false, 3, false},
                       OffHandCase{"PassesTestB", kPistol, false, true, true, 3, false},
                       OffHandCase{"Blocks", kPistol, false, true, false, 3, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 struct AttackCase {
     const char* name;
@@ -210,10 +200,6 @@ struct AttackCase {
     float threshold;
     std::vector<std::string> injected;
 };
-
-void PrintTo(const AttackCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class AttackChoiceTest : public CockingTest, public ::testing::WithParamInterface<AttackCase> {};
 
@@ -245,7 +231,7 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{"Zero", false, false, 0.0f, kEightControls},
         AttackCase{
             "NotANumber", false, false, std::numeric_limits<float>::quiet_NaN(), {"INPUT_ATTACK"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(CockingTest, EmptyListStillQueriesTheWeapons) {
     ostrelle::ModState.weaponNames.clear();

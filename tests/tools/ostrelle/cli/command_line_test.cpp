@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
+using testing_support::PrintTo;
 using tool_testing::Cli;
 
 struct CommandLineCase {
@@ -67,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SimUnknownOption", {"sim", "-x", "s.txt"}, 2, "sim has no option -x"},
         CommandLineCase{
             "SimTwoScenarios", {"sim", "a.txt", "b.txt"}, 2, "unexpected argument b.txt"}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // After "--" a name that starts with "-" is a file, here one that is not
 // there: what is said is that it cannot be read, not the usage.

@@ -4,11 +4,12 @@
 
 #include <functional>
 
+#include "ostrelle/cli/start.h"
+#include "ostrelle/common/text.h"
+#include "support/case_names.h"
+#include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
-#include "ostrelle/cli/start.h"
-#include "support/temp_dir.h"
-#include "ostrelle/common/text.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ using tool_testing::kToolVersion;
 using tool_testing::Pe;
 
 using States = std::array<PartState, 5>;
+using testing_support::PrintTo;
 constexpr PartState F = PartState::Found;
 constexpr PartState M = PartState::Missing;
 constexpr PartState Mp = PartState::Misplaced;
@@ -35,10 +37,6 @@ struct FolderCase {
     std::vector<std::string> codes;  // the doctor's own warnings
     int status;
 };
-
-void PrintTo(const FolderCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class DoctorCases : public testing::TestWithParam<FolderCase> {};
 
@@ -176,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {F, F, F, N, F},
                    {},
                    2}),
-    [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(Doctor, NamesThePartsItFindsAsTheFolderSpellsThem) {
     GameFolder folder;

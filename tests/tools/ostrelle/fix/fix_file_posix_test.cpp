@@ -14,13 +14,15 @@
 #include <set>
 #include <sstream>
 
-#include "tools/ostrelle/support/cli_capture.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FileNames;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
 
@@ -163,10 +165,6 @@ struct Owner {
     mode_t mode;
 };
 
-void PrintTo(const Owner& owner, std::ostream* out) {
-    *out << owner.name;
-}
-
 class FixedByRoot : public TwoUsers, public testing::WithParamInterface<Owner> {};
 
 TEST_P(FixedByRoot, KeepsOwnerGroupAndMode) {
@@ -188,7 +186,7 @@ TEST_P(FixedByRoot, KeepsOwnerGroupAndMode) {
 INSTANTIATE_TEST_SUITE_P(Table, FixedByRoot,
                          testing::Values(Owner{"PrivateToItsOwner", kNobody, kNogroup, 0600},
                                          Owner{"ReadableToRootsGroup", kNobody, 0, 0640}),
-                         [](const testing::TestParamInfo<Owner>& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 // A file the user may not write is not replaced, though the folder would let
 // the user put another in its place; the check is shown all the same, with
@@ -200,10 +198,6 @@ struct Refused {
     const char* why;  // OWNER, USER and FILE stand for the names
     const char* how;
 };
-
-void PrintTo(const Refused& refused, std::ostream* out) {
-    *out << refused.name;
-}
 
 std::string Named(std::string text, const std::map<std::string, std::string>& names) {
     for (const auto& [word, name] : names) {
@@ -248,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"ReadOnlyOwnFile", kNobody, 0444, "FILE is read-only",
                 "to let the fix write it, make it writable first, as its owner (OWNER) or root: "
                 "chmod u+w FILE"}),
-    [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // A file the user may write but not own: a new file would be the user's, so
 // the fix goes into the file itself, which stays its owner's.
@@ -285,10 +279,6 @@ struct LongName {
     const char* says;
 };
 
-void PrintTo(const LongName& longName, std::ostream* out) {
-    *out << longName.name;
-}
-
 class FailingWrite : public testing::TestWithParam<LongName> {};
 
 TEST_P(FailingWrite, LeavesTheOriginalWhole) {
@@ -320,6 +310,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FailingWrite,
     testing::Values(LongName{"Backup", 252, false, ".bak: File name too long; nothing was written"},
                     LongName{"TemporaryFile", 250, true, ".fixing: File name too long; "}),
-    [](const testing::TestParamInfo<LongName>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace
