@@ -48,24 +48,32 @@ TEST(FixFilePosix, RewritesTheFileALinkNames) {
 
 // The fixed file and its backup take the file's permission bits, whatever the
 // umask: a private file gets no readable backup.
-class KeepsTheFilesPermissions : public testing::TestWithParam<fs::perms> {};
+struct Mode {
+    const char* name;
+    fs::perms permissions;
+};
+
+class KeepsTheFilesPermissions : public testing::TestWithParam<Mode> {};
 
 TEST_P(KeepsTheFilesPermissions, InTheFileAndItsBackup) {
     testing_support::TempDir folder;
     const fs::path file = folder.Write("Ostrelle.ini", kSlip);
-    fs::permissions(file, GetParam());
+    const fs::perms permissions = GetParam().permissions;
+    fs::permissions(file, permissions);
     std::string out;
     std::string err;
     EXPECT_EQ(Cli({"check", "--fix", file.string()}, out, err), 0) << err;
     EXPECT_EQ(ReadBytes(file), kFixed);
-    EXPECT_EQ(fs::status(file).permissions(), GetParam());
-    EXPECT_EQ(fs::status(file.string() + ".bak").permissions(), GetParam());
+    EXPECT_EQ(fs::status(file).permissions(), permissions);
+    EXPECT_EQ(fs::status(file.string() + ".bak").permissions(), permissions);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KeepsTheFilesPermissions,
-                         testing::Values(fs::perms::owner_read | fs::perms::owner_write,
-                                         fs::perms::owner_read | fs::perms::owner_write |
-                                             fs::perms::group_read));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, KeepsTheFilesPermissions,
+    testing::Values(Mode{"OwnersOnly", fs::perms::owner_read | fs::perms::owner_write},
+                    Mode{"GroupReadable",
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}),
+    testing_support::CaseName());
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
