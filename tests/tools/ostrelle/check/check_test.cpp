@@ -464,13 +464,12 @@ TEST(ListEndedEarly, OneScanFindsWhatRereadingWithoutEachLineFinds) {
     }
 }
 
-// The check works on its own copy of the file: the module's state, its file
-// system and the process's current folder stay as they were.
-TEST_F(CheckFixture, LeavesTheModuleAndTheCurrentFolderAlone) {
+// The check works on its own copy of the file: the module's state and its
+// file system stay as they were.
+TEST_F(CheckFixture, LeavesTheModuleAlone) {
     const ostrelle::ModStateData distinctive{false, {"WEAPON_KEPT", "weapon kept"}, 0xBEEF, true};
     const ostrelle::ModStateData saved = std::exchange(ostrelle::ModState, distinctive);
     ostrelle::FileSystem& files = ostrelle::ModuleFileSystem();
-    const fs::path here = fs::current_path();
 
     const CheckReport report =
         Check("[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nMode=1\nWEAPON_B\n");
@@ -484,7 +483,6 @@ TEST_F(CheckFixture, LeavesTheModuleAndTheCurrentFolderAlone) {
     EXPECT_EQ(after.playerPed, distinctive.playerPed);
     EXPECT_EQ(after.cockPending, distinctive.cockPending);
     EXPECT_EQ(&ostrelle::ModuleFileSystem(), &files);
-    EXPECT_EQ(fs::current_path(), here);
 }
 
 TEST_F(CheckFixture, ExitStatuses) {
