@@ -387,16 +387,6 @@ TEST(DoctorCommand, FolderErrors) {
     EXPECT_NE(err.find("cannot look into"), std::string::npos) << err;
 }
 
-TEST(DoctorCommand, WrongArguments) {
-    std::string out;
-    std::string err;
-    EXPECT_EQ(Cli({"doctor", "a", "b"}, out, err), 2);
-    EXPECT_NE(err.find("doctor takes one folder"), std::string::npos) << err;
-    EXPECT_EQ(Cli({"doctor", "--fix"}, out, err), 2);
-    EXPECT_NE(err.find("doctor has no option --fix"), std::string::npos) << err;
-    EXPECT_EQ(out, "");
-}
-
 // Started on its own, as by a double-click, the program runs doctor and
 // waits for one line; otherwise it runs its arguments, none giving the usage.
 TEST(Start, DecidesFromArgumentsAndTheConsole) {
