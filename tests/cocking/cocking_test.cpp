@@ -4,17 +4,20 @@
 #include <limits>
 
 #include "sim/joaat.h"
+#include "support/case_names.h"
+#include "support/host_calls.h"
 #include "support/sim_test.h"
 
 namespace {
 
 using sim::Joaat;
 using testing_support::Call;
-using testing_support::kCell;
+using testing_support::HeldWeaponCalls;
+using testing_support::kPed;
 using testing_support::NativeCalls;
+using testing_support::PrintTo;
 namespace native = sim::native;
 
-constexpr std::uint64_t kPed = 0x2A;
 constexpr std::uint64_t kOne = 0x3F800000;  // 1.0f
 constexpr std::uint64_t kTwo = 0x40000000;  // 2.0f
 constexpr const char* kRifle = "WEAPON_RIFLE_BOLTACTION";
@@ -24,11 +27,6 @@ const std::vector<std::string> kEightControls = {
     "INPUT_HORSE_ATTACK",    "INPUT_VEH_PASSENGER_ATTACK", "INPUT_VEH_CAR_ATTACK",
     "INPUT_VEH_BOAT_ATTACK", "INPUT_VEH_DRAFT_ATTACK",     "INPUT_ATTACK2",
     "INPUT_HORSE_ATTACK2",   "INPUT_VEH_ATTACK2"};
-
-std::vector<Call> HeldWeaponCalls(int slot) {
-    return {{native::PlayerPed, {}, ""},
-            {native::HeldWeapon, {kPed, kCell, 0, std::uint64_t(slot), 0}, ""}};
-}
 
 void Append(std::vector<Call>& calls, const std::vector<Call>& more) {
     calls.insert(calls.end(), more.begin(), more.end());
@@ -87,23 +85,22 @@ TEST_F(CockingTest, InjectingFrameMakesExactlyTheseCalls) {
     EXPECT_EQ(ostrelle::ModState.playerPed, kPed);
 }
 
+// A row states only what differs from an idle frame, enabled, holding a
+// listed weapon and nothing in the off hand, touching no control.
 struct TransitionCase {
     const char* name;
-    bool pending;
-    bool enabled;
-    bool listed;
-    bool offHand;
-    bool arming;
-    bool aim;
-    bool rightTrait;
-    bool attack;
-    bool pendingAfter;
-    bool injects;
+    bool pending = false;
+    bool enabled = true;
+    bool listed = true;
+    bool offHand = false;
+    bool arming = false;
+    bool aim = false;
+    bool rightTrait = false;
+    bool attack = false;
+    // What the frame leaves behind.
+    bool pendingAfter = false;
+    bool injects = false;
 };
-
-void PrintTo(const TransitionCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class CockingTransitionTest : public CockingTest,
                               public ::testing::WithParamInterface<TransitionCase> {};
@@ -131,48 +128,48 @@ TEST_P(CockingTransitionTest, FollowsTheStateTable) {
               c.injects ? std::vector<std::string>{"INPUT_ATTACK"} : std::vector<std::string>{});
 }
 
-// pending, enabled, listed, offHand, arming, aim, trait, attack -> pending, injects
 INSTANTIATE_TEST_SUITE_P(
     StateTable, CockingTransitionTest,
-    ::testing::Values(TransitionCase{"IdleAimingArms", false, true, true, false, true, true, false,
-                                     false, true, false},
-                      TransitionCase{"IdleTraitArms", false, true, true, false, true, false, true,
-                                     false, true, false},
-                      TransitionCase{"IdleArmingAloneStaysIdle", false, true, true, false, true,
-                                     false, false, false, false, false},
-                      TransitionCase{"IdleNotArming", false, true, true, false, false, true, false,
-                                     false, false, false},
-                      TransitionCase{"IdleUnlistedStaysIdle", false, true, false, false, true, true,
-                                     false, false, false, false},
-                      TransitionCase{"IdleOffHandStaysIdle", false, true, true, true, true, true,
-                                     false, false, false, false},
-                      TransitionCase{"ArmedWhileArming", true, true, true, false, true, false,
-                                     false, false, true, false},
-                      TransitionCase{"ArmedWaitsForAttackRelease", true, true, true, false, false,
-                                     false, false, true, true, false},
-                      TransitionCase{"ArmedFiresWhenArmingEnds", true, true, true, false, false,
-                                     false, false, false, false, true},
-                      TransitionCase{"ArmedWaitsThroughUnlisted", true, true, false, false, false,
-                                     false, false, false, true, false},
-                      TransitionCase{"ArmedWaitsThroughOffHand", true, true, true, true, false,
-                                     false, false, false, true, false},
-                      TransitionCase{"ArmedWaitsWhileDisabled", true, false, true, false, false,
-                                     false, false, false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        TransitionCase{.name = "IdleAimingArms", .arming = true, .aim = true, .pendingAfter = true},
+        TransitionCase{
+            .name = "IdleTraitArms", .arming = true, .rightTrait = true, .pendingAfter = true},
+        TransitionCase{.name = "IdleArmingAloneStaysIdle", .arming = true},
+        TransitionCase{.name = "IdleNotArming", .aim = true},
+        TransitionCase{
+            .name = "IdleUnlistedStaysIdle", .listed = false, .arming = true, .aim = true},
+        TransitionCase{
+            .name = "IdleOffHandStaysIdle", .offHand = true, .arming = true, .aim = true},
+        TransitionCase{
+            .name = "ArmedWhileArming", .pending = true, .arming = true, .pendingAfter = true},
+        TransitionCase{.name = "ArmedWaitsForAttackRelease",
+                       .pending = true,
+                       .attack = true,
+                       .pendingAfter = true},
+        TransitionCase{.name = "ArmedFiresWhenArmingEnds", .pending = true, .injects = true},
+        TransitionCase{.name = "ArmedWaitsThroughUnlisted",
+                       .pending = true,
+                       .listed = false,
+                       .pendingAfter = true},
+        TransitionCase{.name = "ArmedWaitsThroughOffHand",
+                       .pending = true,
+                       .offHand = true,
+                       .pendingAfter = true},
+        TransitionCase{.name = "ArmedWaitsWhileDisabled",
+                       .pending = true,
+                       .enabled = false,
+                       .pendingAfter = true}),
+    testing_support::CaseName());
 
 struct OffHandCase {
     const char* name;
     const char* left;
-    bool leftIsPedWeapon;
-    bool testA;
-    bool testB;
-    int slotOneQueries;
-    bool blocks;
+    bool leftIsPedWeapon = false;
+    bool testA = false;
+    bool testB = false;
+    int slotOneQueries = 0;
+    bool blocks = false;
 };
-
-void PrintTo(const OffHandCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class OffHandTest : public CockingTest, public ::testing::WithParamInterface<OffHandCase> {};
 
@@ -196,12 +193,23 @@ TEST_P(OffHandTest, StopsAtTheFirstFailingTest) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OffHandTest,
-    ::testing::Values(OffHandCase{"Unarmed", "WEAPON_UNARMED", false, true, false, 2, false},
-                      OffHandCase{"SameAsPedWeapon", kPistol, true, true, false, 3, false},
-                      OffHandCase{"FailsTestA", kPistol, false, false, false, 3, false},
-                      OffHandCase{"PassesTestB", kPistol, false, true, true, 3, false},
-                      OffHandCase{"Blocks", kPistol, false, true, false, 3, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        OffHandCase{
+            .name = "Unarmed", .left = "WEAPON_UNARMED", .testA = true, .slotOneQueries = 2},
+        OffHandCase{.name = "SameAsPedWeapon",
+                    .left = kPistol,
+                    .leftIsPedWeapon = true,
+                    .testA = true,
+                    .slotOneQueries = 3},
+        OffHandCase{.name = "FailsTestA", .left = kPistol, .slotOneQueries = 3},
+        OffHandCase{.name = "PassesTestB",
+                    .left = kPistol,
+                    .testA = true,
+                    .testB = true,
+                    .slotOneQueries = 3},
+        OffHandCase{
+            .name = "Blocks", .left = kPistol, .testA = true, .slotOneQueries = 3, .blocks = true}),
+    testing_support::CaseName());
 
 struct AttackCase {
     const char* name;
@@ -210,10 +218,6 @@ struct AttackCase {
     float threshold;
     std::vector<std::string> injected;
 };
-
-void PrintTo(const AttackCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class AttackChoiceTest : public CockingTest, public ::testing::WithParamInterface<AttackCase> {};
 
@@ -245,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
         AttackCase{"Zero", false, false, 0.0f, kEightControls},
         AttackCase{
             "NotANumber", false, false, std::numeric_limits<float>::quiet_NaN(), {"INPUT_ATTACK"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(CockingTest, EmptyListStillQueriesTheWeapons) {
     ostrelle::ModState.weaponNames.clear();

@@ -24,12 +24,14 @@
 #include "sim/script_runner.h"
 #include "state/mod_state.h"
 #include "support/captured_standard_error.h"
+#include "support/case_names.h"
 #include "support/sim_test.h"
 #include "support/temp_dir.h"
 
 namespace bad_input {
 
 using Names = std::vector<std::string>;
+using testing_support::PrintTo;
 
 inline const std::string kCannotOpen = "Could not open file: Ostrelle.ini\n";
 
@@ -60,14 +62,6 @@ struct FileCase {
     // Makes it and returns what the module must make of it.
     Outcome (*prepare)();
 };
-
-inline void PrintTo(const ContentCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
-inline void PrintTo(const FileCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 // Writes Ostrelle.ini in the current folder, bytes unchanged.
 inline void WriteConfiguration(std::string_view bytes) {

@@ -18,8 +18,11 @@
 #include <utility>
 
 #include "config/bad_input.h"
+#include "support/case_names.h"
 
 namespace bad_input {
+
+using testing_support::PrintTo;
 namespace {
 
 constexpr std::size_t kMiB = 1024 * 1024;
@@ -51,7 +54,7 @@ const FileCase kPosixCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Posix, BadFileTest, testing::ValuesIn(kPosixCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 struct Child {
     int status = 0;
@@ -183,10 +186,6 @@ struct TooLargeCase {
     ostrelle::MemoryFileSystem* (*put)(ostrelle::MemoryFileSystem& memory);
 };
 
-void PrintTo(const TooLargeCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class FileLargerThanTheMemoryLimitTest : public BadInputChildTest,
                                          public testing::WithParamInterface<TooLargeCase> {};
 
@@ -211,7 +210,7 @@ TEST_P(FileLargerThanTheMemoryLimitTest, IsAReadErrorOfTheReaderItHits) {
 INSTANTIATE_TEST_SUITE_P(Cases, FileLargerThanTheMemoryLimitTest,
                          testing::Values(TooLargeCase{"SparseGibibyte", SparseGibibyte},
                                          TooLargeCase{"ManyShortKeys", ManyShortKeys}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 // The peak memory of a load grows with the file, by a small multiple of it.
 TEST_F(BadInputChildTest, MemoryOfALoadIsBoundedByTheFileSize) {

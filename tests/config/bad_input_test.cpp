@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "config/bad_input.h"
+#include "support/case_names.h"
 
 namespace bad_input {
 namespace {
@@ -106,7 +107,7 @@ const ContentCase kContentCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Portable, BadContentTest, testing::ValuesIn(kContentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 Outcome Missing() {
     return kUnopenable;
@@ -135,7 +136,7 @@ const FileCase kFileCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Portable, BadFileTest, testing::ValuesIn(kFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 }  // namespace
 }  // namespace bad_input

@@ -8,9 +8,12 @@
 #include <string>
 
 #include "platform/input_file.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 
@@ -37,13 +40,9 @@ fs::path AnsiPath(const std::string& bytes) {
 }
 
 struct Name {
-    const char* label;
+    const char* name;
     const char* utf8;
 };
-
-void PrintTo(const Name& name, std::ostream* out) {
-    *out << name.label;
-}
 
 class FileNamesOnWindows : public testing::TestWithParam<Name> {};
 
@@ -66,9 +65,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FileNamesOnWindows,
                          testing::Values(Name{"Latin", "Ü.ini"}, Name{"Cyrillic", "Игры.ini"},
                                          Name{"EnDash", "Ostrelle – Kopie.ini"},
                                          Name{"BeyondSixteenBits", "🎮.ini"}),
-                         [](const testing::TestParamInfo<Name>& info) {
-                             return std::string(info.param.label);
-                         });
+                         testing_support::CaseName());
 
 // Ü in the ANSI code page is the byte DC, which is no UTF-8: it opens
 // nothing, not the file Ü.ini.

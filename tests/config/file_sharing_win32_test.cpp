@@ -16,6 +16,7 @@
 #include "config/text_mode_lines.h"
 #include "platform/input_file.h"
 #include "support/captured_standard_error.h"
+#include "support/case_names.h"
 #include "support/held_file_win32.h"
 #include "support/temp_dir.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 using namespace std::string_literals;
 using testing_support::HeldFile;
+using testing_support::PrintTo;
 using Lines = std::vector<std::string>;
 
 constexpr char kConfiguration[] = "[General]\nENABLED=0\n[Weapons]\nList=WEAPON_A\n";
@@ -91,10 +93,6 @@ struct TrickyFile {
     std::string bytes;
 };
 
-void PrintTo(const TrickyFile& file, std::ostream* out) {
-    *out << file.name;
-}
-
 // CR LF pairs, lone CRs and Ctrl-Z placed across the runtime's 4 KiB buffer
 // and the list reader's 64 KiB block.
 std::vector<TrickyFile> TrickyFiles() {
@@ -140,6 +138,6 @@ TEST_P(TextModeDifferentialTest, SameLinesAsTheRuntimesTextMode) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TextModeDifferentialTest, testing::ValuesIn(TrickyFiles()),
-                         [](const auto& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 }  // namespace

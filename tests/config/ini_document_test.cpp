@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/memory_file_system.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ using ostrelle::IniDocument;
 using ostrelle::IniDocumentReader;
 using ostrelle::LineKind;
 using ostrelle::ParsedLine;
+using testing_support::PrintTo;
 
 struct ParseCase {
     const char* name;
@@ -23,10 +25,6 @@ struct ParseCase {
     std::string key;  // the section's name or the key
     std::string value;
 };
-
-void PrintTo(const ParseCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 const ParseCase kParseCases[] = {
     {"Empty", "", LineKind::None, "", ""},
@@ -75,17 +73,13 @@ TEST_P(ParseIniLineTest, KindNameAndValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ParseIniLineTest, testing::ValuesIn(kParseCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 struct NormalizeCase {
     const char* name;
     std::string input;
     std::string normalised;
 };
-
-void PrintTo(const NormalizeCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class NormalizeNameTest : public testing::TestWithParam<NormalizeCase> {};
 
@@ -103,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NormalizeCase{"NoBreakSpaceKept", "\xA0X\xA0", "\xA0x\xA0"},
                     NormalizeCase{"NulKept", "A\0B"s, "a\0b"s},
                     NormalizeCase{"BlankInsideKept", "Mid Blank", "mid blank"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // Every name in entries once, at the position its index entry gives.
 template <typename Container>
@@ -171,10 +165,6 @@ struct DocumentCase {
     bool hasBom = false;
 };
 
-void PrintTo(const DocumentCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 const DocumentCase kDocumentCases[] = {
     {"EmptyFile", "", {}},
     {"ByteOrderMarkOnly", "\xEF\xBB\xBF", {}, true},
@@ -216,7 +206,7 @@ TEST_P(IniDocumentFileTest, ReadsTheDocument) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, IniDocumentFileTest, testing::ValuesIn(kDocumentCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 using Lines = std::vector<std::string>;
 
@@ -225,10 +215,6 @@ struct SplitCase {
     std::string bytes;
     Lines lines;
 };
-
-void PrintTo(const SplitCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class IniLinesTest : public testing::TestWithParam<SplitCase> {};
 
@@ -255,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"CrsDropped", "\r\r", {""}}, SplitCase{"NulDropped", "\0"s, {""}},
                     SplitCase{
                         "SecondByteOrderMarkIsText", "\xEF\xBB\xBF\xEF\xBB\xBF", {"\xEF\xBB\xBF"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(IniDocumentReaderTest, MergesIntoADocumentAndReadsOnlyOnce) {
     ostrelle::MemoryFileSystem files;

@@ -8,6 +8,7 @@
 
 #include "platform/memory_file_system.h"
 #include "support/captured_standard_error.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -17,6 +18,7 @@ using ostrelle::ListAction;
 using ostrelle::ListLineClass;
 using ostrelle::ListState;
 using Names = std::vector<std::string>;
+using testing_support::PrintTo;
 
 struct ClassifyCase {
     const char* name;
@@ -26,10 +28,6 @@ struct ClassifyCase {
     std::string section = "Weapons";
     std::string key = "List";
 };
-
-void PrintTo(const ClassifyCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 const ClassifyCase kClassifyCases[] = {
     {"Empty", "", ListLineClass::Blank, ""},
@@ -72,7 +70,7 @@ TEST_P(ClassifyListLineTest, ClassAndText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ClassifyListLineTest, testing::ValuesIn(kClassifyCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 const char* StateName(ListState state) {
     switch (state) {
@@ -178,10 +176,6 @@ struct FileCase {
     Names names;
 };
 
-void PrintTo(const FileCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 const FileCase kFileCases[] = {
     {"Example",
      "[Other]\nList=X\n[Weapons]\nList=\nA\nB\n\n; remark\nC\n[More]\nD\n",
@@ -231,7 +225,7 @@ TEST_P(ReadListValueFileTest, ReadsTheList) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadListValueFileTest, testing::ValuesIn(kFileCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 TEST(ReadListValueTest, ReadsAnySectionAndKey) {
     ostrelle::MemoryFileSystem files;

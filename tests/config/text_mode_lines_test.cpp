@@ -9,11 +9,13 @@
 
 #include "config/text_mode_file.h"
 #include "platform/input_file.h"
+#include "support/case_names.h"
 
 namespace {
 
 using namespace std::string_literals;
 using Lines = std::vector<std::string>;
+using testing_support::PrintTo;
 
 // Feeds bytes in blocks of blockSize, so that every boundary position is met
 // by some block size.
@@ -42,10 +44,6 @@ struct TextModeCase {
     std::string bytes;
     Lines lines;
 };
-
-void PrintTo(const TextModeCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 const TextModeCase kTextModeCases[] = {
     {"Empty", ""s, {}},
@@ -83,7 +81,7 @@ TEST_P(TextModeLinesTest, SameLinesAtEveryBlockBoundary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, TextModeLinesTest, testing::ValuesIn(kTextModeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 // The file reader's own block size, with a CR LF pair across the first
 // boundary and a line longer than a whole block.

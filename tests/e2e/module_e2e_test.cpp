@@ -22,6 +22,8 @@
 #include "sim/host.h"
 #include "sim/joaat.h"
 #include "sim/script_runner.h"
+#include "support/case_names.h"
+#include "support/host_calls.h"
 #include "support/keyboard_storm.h"
 #include "support/sim_test.h"
 #include "winhost/standin_host.h"
@@ -31,8 +33,11 @@ namespace {
 using sim::EventKind;
 using sim::Joaat;
 using testing_support::Call;
-using testing_support::kCell;
+using testing_support::HeldWeaponCalls;
+using testing_support::Kinds;
+using testing_support::kPed;
 using testing_support::NativeCalls;
+using testing_support::PrintTo;
 namespace native = sim::native;
 
 // The simulated host's own entry points (sim/host_exports.cpp).
@@ -47,7 +52,6 @@ const standin::Backend kSimulatedHost = {
     &nativeCall,
 };
 
-constexpr std::uint64_t kPed = 0x2A;
 constexpr std::uint64_t kOne = 0x3F800000;  // 1.0f
 constexpr std::uint32_t kKeyEnd = 35;
 constexpr std::uint32_t kKeyNumpad7 = 103;
@@ -67,14 +71,6 @@ constexpr const char* kRifleListedButDisabled =
     "[Weapons]\n"
     "List=\n"
     "WEAPON_RIFLE_BOLTACTION\n";
-
-std::vector<EventKind> Kinds(const std::vector<sim::Event>& events) {
-    std::vector<EventKind> kinds;
-    for (const sim::Event& event : events) {
-        kinds.push_back(event.kind);
-    }
-    return kinds;
-}
 
 // The module whose image holds the given code address.
 HMODULE ModuleAt(const void* address) {
@@ -233,11 +229,6 @@ TEST_F(ModuleTest, LoadingRegistersTheScriptThenTheKeyboardHandler) {
     EXPECT_EQ(ModuleOf(host.keyboard), module_);
 }
 
-std::vector<Call> HeldWeaponCalls(int slot) {
-    return {{native::PlayerPed, {}, ""},
-            {native::HeldWeapon, {kPed, kCell, 0, std::uint64_t(slot), 0}, ""}};
-}
-
 // With nothing listed, every frame still queries both hands before it finds
 // no match, and then yields with a single wait of 0.
 TEST_F(ModuleTest, EachFrameRunsThePerFrameLogicOnceThenWaitsOnce) {
@@ -291,10 +282,6 @@ struct CockCase {
     std::vector<std::string> injected;
 };
 
-void PrintTo(const CockCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class CockTest : public ModuleTest, public ::testing::WithParamInterface<CockCase> {};
 
 // A weapon listed in Ostrelle.ini is armed while the player aims and cocked
@@ -345,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "INPUT_VEH_BOAT_ATTACK", "INPUT_VEH_DRAFT_ATTACK", "INPUT_ATTACK2",
                   "INPUT_HORSE_ATTACK2", "INPUT_VEH_ATTACK2"}},
         CockCase{"UnlistedWeapon", "WEAPON_REVOLVER_DOUBLEACTION", false, false, 2.0f, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // The module hashes every listed name, in file order, on each frame where
 // the held weapon matches none of them; the file has Windows line ends.

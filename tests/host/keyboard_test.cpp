@@ -1,10 +1,13 @@
 #include "host/keyboard.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
+
+using testing_support::PrintTo;
 
 std::uint64_t currentTick = 0;
 std::uint64_t TestTick() {
@@ -30,10 +33,6 @@ struct KeyCase {
     std::vector<Message> messages;
     std::vector<Expected> expected;
 };
-
-void PrintTo(const KeyCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 void ClearKeyTable() {
     for (ostrelle::KeyState& key : ostrelle::KeyStateTable) {
@@ -101,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"ReleaseAfterTheTickCountPasses32Bits",
                 {{35, false, false, kWrap - 5}, {35, false, true, kWrap + 5}},
                 {{35, false, kWrap - 5, kWrap + 5}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(ChordKeysTest, NeedBothKeysInEitherOrder) {
     ClearKeyTable();

@@ -8,6 +8,7 @@
 #include "host/keyboard.h"
 #include "host/script_main.h"
 #include "sim/script_runner.h"
+#include "support/case_names.h"
 #include "support/module_files.h"
 #include "support/sim_test.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using ostrelle::kKeyEnd;
 using ostrelle::kKeyNumpad7;
+using testing_support::PrintTo;
 
 std::uint64_t tick = 1000;
 std::uint64_t NextTick() {
@@ -35,10 +37,6 @@ struct ChordCase {
     std::uint32_t second;
     std::uint32_t released;
 };
-
-void PrintTo(const ChordCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class ReloadChordTest : public testing_support::SimTest {
   protected:
@@ -120,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ChordCase{"EndFirstReleaseNumpad7", kKeyEnd, kKeyNumpad7, kKeyNumpad7},
                       ChordCase{"Numpad7FirstReleaseEnd", kKeyNumpad7, kKeyEnd, kKeyEnd},
                       ChordCase{"Numpad7FirstReleaseNumpad7", kKeyNumpad7, kKeyEnd, kKeyNumpad7}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST_F(ReloadChordTest, AutoRepeatKeepsTheChordHeld) {
     EXPECT_EQ(MissingFileMessages(), 1);

@@ -6,25 +6,19 @@
 #include "cocking/cocking.h"
 #include "host/keyboard.h"
 #include "sim/script_runner.h"
+#include "support/case_names.h"
+#include "support/fake_module.h"
+#include "support/host_calls.h"
 #include "support/module_files.h"
 #include "support/sim_test.h"
 
 namespace {
 
 using sim::EventKind;
+using testing_support::FakeModule;
+using testing_support::Kinds;
 using testing_support::NativeCalls;
-
-ostrelle::HostModule FakeModule() {
-    return reinterpret_cast<ostrelle::HostModule>(static_cast<std::uintptr_t>(0x180000000));
-}
-
-std::vector<EventKind> Kinds(const std::vector<sim::Event>& events) {
-    std::vector<EventKind> kinds;
-    for (const sim::Event& event : events) {
-        kinds.push_back(event.kind);
-    }
-    return kinds;
-}
+using testing_support::PrintTo;
 
 class ModuleEntryTest : public testing_support::SimTest {};
 
@@ -52,10 +46,6 @@ struct Notification {
     std::uint32_t reason;
 };
 
-void PrintTo(const Notification& notification, std::ostream* out) {
-    *out << notification.name;
-}
-
 class OtherNotificationTest : public ModuleEntryTest,
                               public testing::WithParamInterface<Notification> {};
 
@@ -68,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(Reasons, OtherNotificationTest,
                          testing::Values(Notification{"ThreadAttach", 2},
                                          Notification{"ThreadDetach", 3},
                                          Notification{"Unknown", 99}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 class ScriptLoopTest : public testing_support::SimTest {};
 

@@ -6,11 +6,13 @@
 
 #include "config/configuration.h"
 #include "platform/memory_file_system.h"
+#include "support/case_names.h"
 
 namespace {
 
 using namespace std::string_literals;
 using ostrelle::tool::ReadConfigurationBytes;
+using testing_support::PrintTo;
 
 struct ReadingCase {
     const char* name;
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadingCase{"EscapedKeys", "[General]\nENA\\=BLED=0\nENABLED\\=0=1\n[Weapons]\nList=\n"},
         ReadingCase{"HeaderWithBlanks", "[  Weapons ]\nList=\nWEAPON_A\n[ General]\nENABLED=0\n"},
         ReadingCase{"Empty", ""}),
-    [](const testing::TestParamInfo<ReadingCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // The records of an ordinary file are views into its bytes, not copies of
 // them: a large file is not held twice over.

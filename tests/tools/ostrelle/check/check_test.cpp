@@ -7,13 +7,15 @@
 #include <set>
 #include <sstream>
 
-#include "tools/ostrelle/support/cli_capture.h"
 #include "config/ini_document.h"
 #include "config/list_reader.h"
+#include "ostrelle/common/text.h"
 #include "platform/memory_file_system.h"
 #include "state/mod_state.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
-#include "ostrelle/common/text.h"
+#include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/finding_codes.h"
 
 namespace {
 
@@ -23,18 +25,9 @@ using ostrelle::tool::CheckConfiguration;
 using ostrelle::tool::CheckReport;
 using ostrelle::tool::Finding;
 using ostrelle::tool::Severity;
+using testing_support::PrintTo;
 using tool_testing::Cli;
-
-// A finding reduced to what the table states: its name and line.
-struct Found {
-    std::string code;
-    std::size_t line;
-    bool operator==(const Found&) const = default;
-};
-
-void PrintTo(const Found& found, std::ostream* out) {
-    *out << found.code << "@" << found.line;
-}
+using tool_testing::CodesAtLines;
 
 class CheckFixture : public testing::Test {
   protected:
@@ -46,14 +39,6 @@ class CheckFixture : public testing::Test {
 
     testing_support::TempDir folder_;
 };
-
-std::vector<Found> Codes(const CheckReport& report) {
-    std::vector<Found> found;
-    for (const Finding& finding : report.findings) {
-        found.push_back({std::string(ostrelle::tool::CodeName(finding.code)), finding.line});
-    }
-    return found;
-}
 
 // One expected finding: where, and what its message and its fix must say.
 // The message quotes the words of the file it is about, so that a finding
@@ -85,19 +70,15 @@ std::string Utf16(std::string_view ascii, bool littleEndian, bool byteOrderMark)
 
 constexpr char kPlainFile[] = "[General]\r\nENABLED=0\r\n[Weapons]\r\nList=\r\nWEAPON_A\r\n";
 
-void PrintTo(const Pitfall& pitfall, std::ostream* out) {
-    *out << pitfall.name;
-}
-
 class CheckPitfalls : public CheckFixture, public testing::WithParamInterface<Pitfall> {};
 
 TEST_P(CheckPitfalls, FindExactlyTheseSlips) {
     const CheckReport report = Check(GetParam().content);
-    std::vector<Found> expected;
+    std::vector<std::string> expected;
     for (const Slip& slip : GetParam().expected) {
-        expected.push_back({slip.code, slip.line});
+        expected.push_back(slip.code + "@"s + std::to_string(slip.line));
     }
-    ASSERT_EQ(Codes(report), expected) << GetParam().content;
+    ASSERT_EQ(CodesAtLines(report.findings), expected) << GetParam().content;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         const Finding& finding = report.findings[i];
         const Slip& slip = GetParam().expected[i];
@@ -289,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
         Pitfall{"NoListAtAll",
                 "[General]\nENABLED=1\n",
                 {{"empty-list", 0, "the weapon list is empty", "add a [Weapons] section"}}}),
-    [](const testing::TestParamInfo<Pitfall>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 class CountingListObserver final : public ostrelle::ListObserver {
   public:
@@ -366,7 +347,8 @@ TEST_F(CheckFixture, ReportsTheModulesReadingWithLines) {
         EXPECT_EQ(report.weapons[i].label, expected[i].label);
         EXPECT_EQ(report.weapons[i].group, expected[i].group);
     }
-    EXPECT_EQ(Codes(report), (std::vector<Found>{{"name-case", 9}, {"unknown-weapon", 13}}));
+    EXPECT_EQ(CodesAtLines(report.findings),
+              (std::vector<std::string>{"name-case@9", "unknown-weapon@13"}));
 }
 
 // The game gets a NUL-terminated copy of each name: the list shows what it reads.
@@ -395,8 +377,8 @@ TEST_F(CheckFixture, EachLineThatEndsTheListNamesWhatItCutOff) {
     const CheckReport report = Check(
         "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nMode=1\nWEAPON_B\n\nWEAPON_C\nList=\n"
         "W1\nW2\nW3\nW4\nW5\nW6\nW7\n");
-    ASSERT_EQ(Codes(report),
-              (std::vector<Found>{{"list-ended-early", 4}, {"list-ended-early", 8}}));
+    ASSERT_EQ(CodesAtLines(report.findings),
+              (std::vector<std::string>{"list-ended-early@4", "list-ended-early@8"}));
     EXPECT_NE(report.findings[0].message.find(
                   "misses 2 names after it: WEAPON_B (line 5), WEAPON_C (line 7)"),
               std::string::npos)
@@ -482,13 +464,12 @@ TEST(ListEndedEarly, OneScanFindsWhatRereadingWithoutEachLineFinds) {
     }
 }
 
-// The check works on its own copy of the file: the module's state, its file
-// system and the process's current folder stay as they were.
-TEST_F(CheckFixture, LeavesTheModuleAndTheCurrentFolderAlone) {
+// The check works on its own copy of the file: the module's state and its
+// file system stay as they were.
+TEST_F(CheckFixture, LeavesTheModuleAlone) {
     const ostrelle::ModStateData distinctive{false, {"WEAPON_KEPT", "weapon kept"}, 0xBEEF, true};
     const ostrelle::ModStateData saved = std::exchange(ostrelle::ModState, distinctive);
     ostrelle::FileSystem& files = ostrelle::ModuleFileSystem();
-    const fs::path here = fs::current_path();
 
     const CheckReport report =
         Check("[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nMode=1\nWEAPON_B\n");
@@ -496,13 +477,12 @@ TEST_F(CheckFixture, LeavesTheModuleAndTheCurrentFolderAlone) {
 
     EXPECT_TRUE(report.enabled);
     EXPECT_EQ(report.weapons.size(), 1u);
-    EXPECT_EQ(Codes(report), (std::vector<Found>{{"list-ended-early", 6}}));
+    EXPECT_EQ(CodesAtLines(report.findings), std::vector<std::string>{"list-ended-early@6"});
     EXPECT_EQ(after.enabled, distinctive.enabled);
     EXPECT_EQ(after.weaponNames, distinctive.weaponNames);
     EXPECT_EQ(after.playerPed, distinctive.playerPed);
     EXPECT_EQ(after.cockPending, distinctive.cockPending);
     EXPECT_EQ(&ostrelle::ModuleFileSystem(), &files);
-    EXPECT_EQ(fs::current_path(), here);
 }
 
 TEST_F(CheckFixture, ExitStatuses) {
@@ -625,7 +605,7 @@ TEST(SampleIni, HasNothingToWarnAbout) {
         CheckConfiguration(fs::path(OSTRELLE_SOURCE_DIR) / "data/Ostrelle.ini");
     EXPECT_TRUE(report.enabled);
     EXPECT_EQ(report.weapons.size(), 19u);
-    EXPECT_EQ(Codes(report), std::vector<Found>{});
+    EXPECT_EQ(CodesAtLines(report.findings), std::vector<std::string>{});
 }
 
 TEST(Utf8, ValidTextAndTheBytesOfOther) {

@@ -5,32 +5,39 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
+using testing_support::PrintTo;
 using tool_testing::Cli;
 
 struct CommandLineCase {
     const char* name;
     std::vector<std::string> arguments;
     int status;
-    // Found in what is printed: on standard output when the status is 0,
-    // on standard error otherwise.
+    // With status 0, found on standard output; otherwise the start of the
+    // message on standard error, after "ostrelle: ".
     std::string says;
 };
 
 class CommandLine : public testing::TestWithParam<CommandLineCase> {};
 
+// A usage error prints nothing on standard output, and its message on
+// standard error followed by the usage.
 TEST_P(CommandLine, EndsWithItsStatusAndMessage) {
     const CommandLineCase& c = GetParam();
     std::string out;
     std::string err;
     EXPECT_EQ(Cli(c.arguments, out, err), c.status) << out << err;
-    const std::string& printed = c.status == 0 ? out : err;
-    EXPECT_NE(printed.find(c.says), std::string::npos) << printed;
     if (c.status == 0) {
+        EXPECT_NE(out.find(c.says), std::string::npos) << out;
         EXPECT_EQ(err, "");
+    } else {
+        EXPECT_EQ(out, "");
+        EXPECT_TRUE(err.starts_with("ostrelle: " + c.says)) << err;
+        EXPECT_NE(err.find("\n\nusage: ostrelle doctor"), std::string::npos) << err;
     }
 }
 
@@ -39,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         CommandLineCase{"Help", {"--help"}, 0, "usage: ostrelle doctor"},
         CommandLineCase{"ShortHelp", {"-h"}, 0, "usage: ostrelle doctor"},
+        CommandLineCase{"HelpCommand", {"help"}, 0, "usage: ostrelle doctor"},
         CommandLineCase{"CheckHelp", {"check", "-h"}, 0, "usage: ostrelle doctor"},
         CommandLineCase{"CheckHelpWithFix", {"check", "--fix", "--help"}, 0, "ostrelle check"},
         CommandLineCase{"DoctorHelp", {"doctor", "--help"}, 0, "usage: ostrelle doctor"},
@@ -46,28 +54,47 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SimHelp", {"sim", "--help"}, 0, "usage: ostrelle doctor"},
         CommandLineCase{"Version", {"--version"}, 0, "ostrelle " OSTRELLE_VERSION "\n"},
         CommandLineCase{"ShortVersion", {"-V"}, 0, "ostrelle " OSTRELLE_VERSION "\n"},
-        CommandLineCase{"NoCommand", {}, 2, "ostrelle: no command"},
+        CommandLineCase{"NoCommand", {}, 2, "no command"},
         CommandLineCase{"UnknownCommand", {"inspect"}, 2, "unknown command inspect"},
+        CommandLineCase{"OptionInPlaceOfACommand", {"--json"}, 2, "unknown command --json"},
         CommandLineCase{"CheckUnknownOption", {"check", "--all"}, 2, "check has no option --all"},
         CommandLineCase{"CheckUnknownShortOption", {"check", "-x"}, 2, "check has no option -x"},
         CommandLineCase{"CheckTwoFiles", {"check", "a.ini", "b.ini"}, 2, "check takes one file"},
-        CommandLineCase{"DryRunWithoutFix", {"check", "--dry-run"}, 2, "goes with --fix"},
+        CommandLineCase{"DryRunWithoutFix",
+                        {"check", "--dry-run"},
+                        2,
+                        "--dry-run shows what --fix would change, so it goes with --fix"},
+        CommandLineCase{"DryRunWithJsonWithoutFix",
+                        {"check", "--json", "--dry-run", "a.ini"},
+                        2,
+                        "--dry-run shows what --fix would change, so it goes with --fix"},
         CommandLineCase{"TwoNamesAfterTheEndOfOptions",
                         {"check", "--", "-a.ini", "-b.ini"},
                         2,
                         "check takes one file"},
         CommandLineCase{"DoctorNoFix", {"doctor", "--fix"}, 2, "doctor has no option --fix"},
+        CommandLineCase{
+            "DoctorNoDryRun", {"doctor", "--dry-run"}, 2, "doctor has no option --dry-run"},
         CommandLineCase{"DoctorTwoFolders", {"doctor", "a", "b"}, 2, "doctor takes one folder"},
         CommandLineCase{
             "WeaponsUnknownOption", {"weapons", "--all"}, 2, "weapons has no option --all"},
-        CommandLineCase{"WeaponsUnknownGroup", {"weapons", "lances"}, 2, "no weapon group lances"},
+        CommandLineCase{"WeaponsNoFix", {"weapons", "--fix"}, 2, "weapons has no option --fix"},
+        CommandLineCase{
+            "WeaponsTwoGroups", {"weapons", "bow", "lasso"}, 2, "weapons takes one group"},
+        CommandLineCase{"WeaponsUnknownGroup",
+                        {"weapons", "bows"},
+                        2,
+                        "no weapon group bows; the groups are revolver, pistol, repeater"},
         CommandLineCase{"SimWithoutScenario", {"sim"}, 2, "sim needs a scenario file"},
+        CommandLineCase{
+            "SimIniWithoutScenario", {"sim", "--ini", "a.ini"}, 2, "sim needs a scenario file"},
         CommandLineCase{
             "SimIniWithoutName", {"sim", "s.txt", "--ini"}, 2, "--ini needs a file name"},
         CommandLineCase{"SimUnknownOption", {"sim", "-x", "s.txt"}, 2, "sim has no option -x"},
+        CommandLineCase{"SimNoJson", {"sim", "--json", "s.txt"}, 2, "sim has no option --json"},
         CommandLineCase{
             "SimTwoScenarios", {"sim", "a.txt", "b.txt"}, 2, "unexpected argument b.txt"}),
-    [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // After "--" a name that starts with "-" is a file, here one that is not
 // there: what is said is that it cannot be read, not the usage.

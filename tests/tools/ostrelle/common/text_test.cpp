@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
+#include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
-#include "support/temp_dir.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using ostrelle::tool::DisplayName;
 using ostrelle::tool::Printable;
 using ostrelle::tool::PrintableWhole;
 using ostrelle::tool::Quoted;
+using testing_support::PrintTo;
 using tool_testing::Cli;
 
 std::string A(std::size_t count) {
@@ -32,10 +34,6 @@ struct ShownCase {
     std::string printable;
     std::string quoted;
 };
-
-void PrintTo(const ShownCase& shownCase, std::ostream* out) {
-    *out << shownCase.name;
-}
 
 class Shown : public testing::TestWithParam<ShownCase> {};
 
@@ -78,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                   '"' + A(200) + "...\" (201 bytes)"},
         ShownCase{"QuoteAndBackslashBeforeTheCut", A(198) + "\"\\" + "B",
                   A(198) + "\"\\... (201 bytes)", '"' + A(198) + "\\\"\\\\...\" (201 bytes)"}),
-    [](const testing::TestParamInfo<ShownCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 TEST(DisplayName, QuotesANameCutShort) {
     const std::pair<std::string, std::string> cases[] = {
@@ -121,10 +119,6 @@ struct LongNameRun {
     std::vector<std::string> says;
     bool wholeName;  // carries the name whole, in a JSON field
 };
-
-void PrintTo(const LongNameRun& run, std::ostream* out) {
-    *out << run.name;
-}
 
 class LongName : public testing::TestWithParam<LongNameRun> {};
 
@@ -184,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     {"line 6    removed WEAPON_REPEATER_HENRY", "line 9    " + kShownName + "\n"},
                     false}),
-    [](const testing::TestParamInfo<LongNameRun>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // The fix's own words about a long name and a long line.
 TEST(LongName, FixSaysWhatItRemovedCutShort) {

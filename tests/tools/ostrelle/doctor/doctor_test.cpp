@@ -7,6 +7,7 @@
 #include "ostrelle/check/check_report.h"
 #include "ostrelle/cli/start.h"
 #include "ostrelle/common/text.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
@@ -24,6 +25,7 @@ using tool_testing::kToolVersion;
 using tool_testing::Pe;
 
 using States = std::array<PartState, 5>;
+using testing_support::PrintTo;
 constexpr PartState F = PartState::Found;
 constexpr PartState M = PartState::Missing;
 constexpr PartState Mp = PartState::Misplaced;
@@ -36,10 +38,6 @@ struct FolderCase {
     std::vector<std::string> codes;  // the doctor's own warnings
     int status;
 };
-
-void PrintTo(const FolderCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class DoctorCases : public testing::TestWithParam<FolderCase> {};
 
@@ -177,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
                    {F, F, F, N, F},
                    {},
                    2}),
-    [](const testing::TestParamInfo<FolderCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(Doctor, NamesThePartsItFindsAsTheFolderSpellsThem) {
     GameFolder folder;
@@ -388,16 +386,6 @@ TEST(DoctorCommand, FolderErrors) {
     EXPECT_NE(out.find("\"error\": "), std::string::npos) << out;
     EXPECT_NE(out.find("\"exitStatus\": 2"), std::string::npos) << out;
     EXPECT_NE(err.find("cannot look into"), std::string::npos) << err;
-}
-
-TEST(DoctorCommand, WrongArguments) {
-    std::string out;
-    std::string err;
-    EXPECT_EQ(Cli({"doctor", "a", "b"}, out, err), 2);
-    EXPECT_NE(err.find("doctor takes one folder"), std::string::npos) << err;
-    EXPECT_EQ(Cli({"doctor", "--fix"}, out, err), 2);
-    EXPECT_NE(err.find("doctor has no option --fix"), std::string::npos) << err;
-    EXPECT_EQ(out, "");
 }
 
 // Started on its own, as by a double-click, the program runs doctor and

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/ostrelle/support/pe_builder.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/pe_builder.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ using ostrelle::tool::ImageKind;
 using ostrelle::tool::ImageVersion;
 using ostrelle::tool::ParseFileVersion;
 using ostrelle::tool::ReadImageVersion;
+using testing_support::PrintTo;
 using tool_testing::BuildPe;
 using tool_testing::PeSpec;
 
@@ -27,10 +29,6 @@ struct ImageCase {
     std::string bytes;
     ImageKind kind;
 };
-
-void PrintTo(const ImageCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 std::string With(std::string bytes, std::size_t at, std::string_view replacement) {
     bytes.replace(at, replacement.size(), replacement);
@@ -75,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{"ResourceRvaOutsideEverySection",
                   With(Versioned(), 0x58 + 112 + 16, std::string("\x00\x00\x00\x10", 4)),
                   ImageKind::NoVersion}),
-    [](const testing::TestParamInfo<ImageCase>& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 // Every prefix of a good image, as a download cut short leaves it: the reader
 // never reads past the end, and a version it reports is the real one.

@@ -5,14 +5,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "tools/ostrelle/support/cli_capture.h"
-#include "support/temp_dir.h"
 #include "ostrelle/common/text.h"
+#include "support/case_names.h"
+#include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ostrelle::tool::PrintableWhole;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
 
@@ -30,14 +32,19 @@ std::string LongFile() {
     return text;
 }
 
-class PatchedByTheDiff : public testing::TestWithParam<std::string> {};
+struct PatchCase {
+    const char* name;
+    std::string content;
+};
+
+class PatchedByTheDiff : public testing::TestWithParam<PatchCase> {};
 
 TEST_P(PatchedByTheDiff, IsWhatFixWrites) {
     if (!HavePatch()) {
         GTEST_SKIP() << "GNU patch is not installed";
     }
     const testing_support::TempDir folder;
-    const std::string file = folder.Write("Ostrelle.ini", GetParam());
+    const std::string file = folder.Write("Ostrelle.ini", GetParam().content);
     std::string out;
     std::string err;
     ASSERT_EQ(Cli({"check", "--fix", "--dry-run", file}, out, err), 1) << out << err;
@@ -47,7 +54,7 @@ TEST_P(PatchedByTheDiff, IsWhatFixWrites) {
     const std::string command = "patch --batch --silent --output='" + patched.string() + "' '" +
                                 file + "' < '" + (folder.Path() / "dry-run.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << out;
-    EXPECT_EQ(ReadBytes(file), GetParam());
+    EXPECT_EQ(ReadBytes(file), GetParam().content);
 
     Cli({"check", "--fix", file}, out, err);
     EXPECT_EQ(PrintableWhole(ReadBytes(patched)), PrintableWhole(ReadBytes(file)));
@@ -57,18 +64,25 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PatchedByTheDiff,
     testing::Values(
         // A byte order mark, CR LF, lines moved, split and removed.
-        std::string("\xEF\xBB\xBF"
-                    "ENABLED=0 ; off for now\r\n"
-                    "[weapons] ; my guns\r\n"
-                    "list= WEAPON_REPEATER_CARBINE ; the carbine\r\n"
-                    "WEAPON_RIFLE_BOLTACTION\r\n"
-                    "weapon_repeater_carbine\r\n"),
-        std::string("[General]\r\n[Weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\nENABLED=0"),
-        std::string("[General]\n; the switch\n[Weapons]\nENABLED=0\nList=\nWEAPON_RIFLE_VARMINT\n"),
-        std::string("[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nweapon_rifle_varmint"),
-        std::string("\xEF\xBB\xBF\xEF\xBB\xBF[General]\nENABLED=0\n[weapons]\nList=\nW\n"),
-        std::string("[General]\nENABLED=1\r\n[weapons]\r\nList=\nWEAPON_RIFLE_VARMINT\r\n"
-                    "WEAPON_REVOLVER_LEMAT"),
-        LongFile()));
+        PatchCase{"ByteOrderMarkAndCrLf",
+                  "\xEF\xBB\xBF"
+                  "ENABLED=0 ; off for now\r\n"
+                  "[weapons] ; my guns\r\n"
+                  "list= WEAPON_REPEATER_CARBINE ; the carbine\r\n"
+                  "WEAPON_RIFLE_BOLTACTION\r\n"
+                  "weapon_repeater_carbine\r\n"},
+        PatchCase{"SwitchLastWithoutLineEnd",
+                  "[General]\r\n[Weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\nENABLED=0"},
+        PatchCase{"SwitchMovedUp",
+                  "[General]\n; the switch\n[Weapons]\nENABLED=0\nList=\nWEAPON_RIFLE_VARMINT\n"},
+        PatchCase{"CopyLastWithoutLineEnd",
+                  "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nweapon_rifle_varmint"},
+        PatchCase{"TwoByteOrderMarks",
+                  "\xEF\xBB\xBF\xEF\xBB\xBF[General]\nENABLED=0\n[weapons]\nList=\nW\n"},
+        PatchCase{"MixedLineEnds",
+                  "[General]\nENABLED=1\r\n[weapons]\r\nList=\nWEAPON_RIFLE_VARMINT\r\n"
+                  "WEAPON_REVOLVER_LEMAT"},
+        PatchCase{"LongFile", LongFile()}),
+    testing_support::CaseName());
 
 }  // namespace

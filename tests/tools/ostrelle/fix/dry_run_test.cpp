@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "tools/ostrelle/support/cli_capture.h"
-#include "ostrelle/fix/fix.h"
-#include "support/temp_dir.h"
 #include "ostrelle/common/text.h"
+#include "ostrelle/fix/fix.h"
+#include "support/case_names.h"
+#include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 using ostrelle::tool::JsonString;
 using ostrelle::tool::PrintableWhole;
 using testing_support::FileNames;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
 
@@ -53,10 +55,6 @@ struct DryRunCase {
     std::string out;  // FILE stands for the file
     std::string err;
 };
-
-void PrintTo(const DryRunCase& dryRunCase, std::ostream* out) {
-    *out << dryRunCase.name;
-}
 
 const std::vector<std::string> kDryRun = {"check", "--fix", "--dry-run", "FILE"};
 
@@ -191,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                    2,
                    "",
                    "ostrelle: --dry-run shows what --fix would change, so it goes with --fix\n"}),
-    [](const testing::TestParamInfo<DryRunCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // Every field --fix --json prints, as it prints them for the same file, the
 // backup null; then "dryRun" and the diff, and the dry run's own status where

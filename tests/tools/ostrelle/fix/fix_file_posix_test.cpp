@@ -14,13 +14,15 @@
 #include <set>
 #include <sstream>
 
-#include "tools/ostrelle/support/cli_capture.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FileNames;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
 
@@ -46,24 +48,32 @@ TEST(FixFilePosix, RewritesTheFileALinkNames) {
 
 // The fixed file and its backup take the file's permission bits, whatever the
 // umask: a private file gets no readable backup.
-class KeepsTheFilesPermissions : public testing::TestWithParam<fs::perms> {};
+struct Mode {
+    const char* name;
+    fs::perms permissions;
+};
+
+class KeepsTheFilesPermissions : public testing::TestWithParam<Mode> {};
 
 TEST_P(KeepsTheFilesPermissions, InTheFileAndItsBackup) {
     testing_support::TempDir folder;
     const fs::path file = folder.Write("Ostrelle.ini", kSlip);
-    fs::permissions(file, GetParam());
+    const fs::perms permissions = GetParam().permissions;
+    fs::permissions(file, permissions);
     std::string out;
     std::string err;
     EXPECT_EQ(Cli({"check", "--fix", file.string()}, out, err), 0) << err;
     EXPECT_EQ(ReadBytes(file), kFixed);
-    EXPECT_EQ(fs::status(file).permissions(), GetParam());
-    EXPECT_EQ(fs::status(file.string() + ".bak").permissions(), GetParam());
+    EXPECT_EQ(fs::status(file).permissions(), permissions);
+    EXPECT_EQ(fs::status(file.string() + ".bak").permissions(), permissions);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, KeepsTheFilesPermissions,
-                         testing::Values(fs::perms::owner_read | fs::perms::owner_write,
-                                         fs::perms::owner_read | fs::perms::owner_write |
-                                             fs::perms::group_read));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, KeepsTheFilesPermissions,
+    testing::Values(Mode{"OwnersOnly", fs::perms::owner_read | fs::perms::owner_write},
+                    Mode{"GroupReadable",
+                         fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read}),
+    testing_support::CaseName());
 
 constexpr uid_t kNobody = 65534;
 constexpr gid_t kNogroup = 65534;
@@ -163,10 +173,6 @@ struct Owner {
     mode_t mode;
 };
 
-void PrintTo(const Owner& owner, std::ostream* out) {
-    *out << owner.name;
-}
-
 class FixedByRoot : public TwoUsers, public testing::WithParamInterface<Owner> {};
 
 TEST_P(FixedByRoot, KeepsOwnerGroupAndMode) {
@@ -188,7 +194,7 @@ TEST_P(FixedByRoot, KeepsOwnerGroupAndMode) {
 INSTANTIATE_TEST_SUITE_P(Table, FixedByRoot,
                          testing::Values(Owner{"PrivateToItsOwner", kNobody, kNogroup, 0600},
                                          Owner{"ReadableToRootsGroup", kNobody, 0, 0640}),
-                         [](const testing::TestParamInfo<Owner>& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 // A file the user may not write is not replaced, though the folder would let
 // the user put another in its place; the check is shown all the same, with
@@ -200,10 +206,6 @@ struct Refused {
     const char* why;  // OWNER, USER and FILE stand for the names
     const char* how;
 };
-
-void PrintTo(const Refused& refused, std::ostream* out) {
-    *out << refused.name;
-}
 
 std::string Named(std::string text, const std::map<std::string, std::string>& names) {
     for (const auto& [word, name] : names) {
@@ -248,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"ReadOnlyOwnFile", kNobody, 0444, "FILE is read-only",
                 "to let the fix write it, make it writable first, as its owner (OWNER) or root: "
                 "chmod u+w FILE"}),
-    [](const testing::TestParamInfo<Refused>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // A file the user may write but not own: a new file would be the user's, so
 // the fix goes into the file itself, which stays its owner's.
@@ -285,10 +287,6 @@ struct LongName {
     const char* says;
 };
 
-void PrintTo(const LongName& longName, std::ostream* out) {
-    *out << longName.name;
-}
-
 class FailingWrite : public testing::TestWithParam<LongName> {};
 
 TEST_P(FailingWrite, LeavesTheOriginalWhole) {
@@ -320,6 +318,6 @@ INSTANTIATE_TEST_SUITE_P(
     Table, FailingWrite,
     testing::Values(LongName{"Backup", 252, false, ".bak: File name too long; nothing was written"},
                     LongName{"TemporaryFile", 250, true, ".fixing: File name too long; "}),
-    [](const testing::TestParamInfo<LongName>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace

@@ -9,14 +9,16 @@
 #include <set>
 #include <sstream>
 
-#include "tools/ostrelle/support/cli_capture.h"
-#include "support/temp_dir.h"
 #include "ostrelle/common/text.h"
+#include "support/case_names.h"
+#include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FileNames;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using namespace std::string_literals;
 using ostrelle::tool::FileAsRead;
@@ -120,10 +122,6 @@ struct AfterFix {
     int status;
 };
 
-void PrintTo(const AfterFix& fix, std::ostream* out) {
-    *out << fix.name;
-}
-
 class FixStatus : public FixFile, public testing::WithParamInterface<AfterFix> {};
 
 TEST_P(FixStatus, IsTheCheckOfTheFixedFile) {
@@ -145,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
         AfterFix{"NothingToFixButAWarning",
                  "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nMode=1\nWEAPON_REVOLVER_LEMAT\n", 1},
         AfterFix{"NothingToFixAtAll", "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n", 0}),
-    [](const testing::TestParamInfo<AfterFix>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // Nothing to fix, or nothing --fix may rewrite: no backup, no temporary
 // file, the file as it was, and check's status for it.
@@ -154,10 +152,6 @@ struct Untouched {
     std::string content;
     const char* says;
 };
-
-void PrintTo(const Untouched& untouched, std::ostream* out) {
-    *out << untouched.name;
-}
 
 class NothingWritten : public FixFile, public testing::WithParamInterface<Untouched> {};
 
@@ -190,7 +184,7 @@ INSTANTIATE_TEST_SUITE_P(
         Untouched{"NulInAName", "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\0B\n"s,
                   "nothing, as it holds NUL bytes (the first on line 3), which the module's two "
                   "readers read differently, so no fix is clear; the file is unchanged\n\n"}),
-    [](const testing::TestParamInfo<Untouched>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 TEST_F(FixFile, UnreadableFileExitsTwoAndWritesNothing) {
     const std::string missing = (folder_.Path() / "missing.ini").string();
@@ -269,10 +263,6 @@ struct Edit {
     bool secondName;       // the file has two names, so it is written in place
 };
 
-void PrintTo(const Edit& edit, std::ostream* out) {
-    *out << edit.name;
-}
-
 class EditingWriter final : public SystemWriter {
   public:
     explicit EditingWriter(const Edit& edit) : edit_(edit) {}
@@ -345,7 +335,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EditDuringFix,
                                          Edit{"SameSizeAndTime", true, false},
                                          Edit{"LongerWithTwoNames", false, true},
                                          Edit{"SameSizeAndTimeWithTwoNames", true, true}),
-                         [](const testing::TestParamInfo<Edit>& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 // Mod managers put files in the game folder as hard links to their own copy:
 // the fix writes the file itself, so that every name shows it and they stay
@@ -479,10 +469,6 @@ std::string Named(std::string text, const std::string& file) {
     return text;
 }
 
-void PrintTo(const Failure& failure, std::ostream* out) {
-    *out << failure.name;
-}
-
 class FailedWrite : public FixFile, public testing::WithParamInterface<Failure> {};
 
 // The original stays whole, a backup once written stays, no temporary file
@@ -525,6 +511,6 @@ INSTANTIATE_TEST_SUITE_P(
                 "cannot replace FILE: the file is in use; it is as it was, and so is its backup "
                 "FILE.bak",
                 true}),
-    [](const testing::TestParamInfo<Failure>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace

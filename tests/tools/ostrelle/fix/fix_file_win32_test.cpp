@@ -8,13 +8,15 @@
 
 #include <set>
 
-#include "tools/ostrelle/support/cli_capture.h"
+#include "support/case_names.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FileNames;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
 
@@ -25,10 +27,6 @@ struct Attributes {
     const char* name;
     DWORD set;
 };
-
-void PrintTo(const Attributes& attributes, std::ostream* out) {
-    *out << attributes.name;
-}
 
 class KeepsAttributes : public testing::TestWithParam<Attributes> {};
 
@@ -53,9 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeepsAttributes,
                                          Attributes{"HiddenSystemAndArchive",
                                                     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                                         FILE_ATTRIBUTE_ARCHIVE}),
-                         [](const testing::TestParamInfo<Attributes>& info) {
-                             return info.param.name;
-                         });
+                         testing_support::CaseName());
 
 TEST(FixFileWin32, ReadOnlyFileSaysWhereToClearTheMark) {
     testing_support::TempDir folder;

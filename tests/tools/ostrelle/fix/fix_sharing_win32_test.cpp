@@ -13,15 +13,17 @@
 #include <set>
 #include <sstream>
 
-#include "tools/ostrelle/support/cli_capture.h"
+#include "support/case_names.h"
 #include "support/held_file_win32.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using testing_support::FileNames;
 using testing_support::HeldFile;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
 
@@ -33,10 +35,6 @@ struct Holder {
     DWORD shareMode;
     bool mayReplace;  // false: Windows must refuse the replace
 };
-
-void PrintTo(const Holder& holder, std::ostream* out) {
-    *out << holder.name;
-}
 
 class FixWhileHeld : public testing::TestWithParam<Holder> {};
 
@@ -76,6 +74,6 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(Holder{"ReadWriteAndDeleteSharing",
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
                     Holder{"ReadAndWriteSharingOnly", FILE_SHARE_READ | FILE_SHARE_WRITE, false}),
-    [](const testing::TestParamInfo<Holder>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace

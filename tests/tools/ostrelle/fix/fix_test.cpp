@@ -8,6 +8,8 @@
 
 #include "ostrelle/check/check.h"
 #include "ostrelle/common/text.h"
+#include "support/case_names.h"
+#include "tools/ostrelle/support/finding_codes.h"
 
 namespace {
 
@@ -18,24 +20,8 @@ using ostrelle::tool::FixBytes;
 using ostrelle::tool::FixResult;
 using ostrelle::tool::MadeFix;
 using ostrelle::tool::PrintableWhole;
-
-std::vector<std::string> MadeCodes(const FixResult& result) {
-    std::vector<std::string> codes;
-    for (const MadeFix& made : result.made) {
-        codes.push_back(std::string(ostrelle::tool::CodeName(made.code)) + "@" +
-                        std::to_string(made.line));
-    }
-    return codes;
-}
-
-std::vector<std::string> FoundCodes(const CheckReport& report) {
-    std::vector<std::string> codes;
-    for (const ostrelle::tool::Finding& finding : report.findings) {
-        codes.push_back(std::string(ostrelle::tool::CodeName(finding.code)) + "@" +
-                        std::to_string(finding.line));
-    }
-    return codes;
-}
+using testing_support::PrintTo;
+using tool_testing::CodesAtLines;
 
 // A file before and after, byte for byte, and the fixes made, each as its
 // code at its line in the file before.
@@ -46,17 +32,13 @@ struct FixCase {
     std::vector<std::string> made;
 };
 
-void PrintTo(const FixCase& fixCase, std::ostream* out) {
-    *out << fixCase.name;
-}
-
 class FixCases : public testing::TestWithParam<FixCase> {};
 
 TEST_P(FixCases, GiveExactlyTheseBytes) {
     const FixCase& c = GetParam();
     const FixResult result = FixBytes(c.before);
     EXPECT_EQ(PrintableWhole(result.bytes), PrintableWhole(c.after));
-    EXPECT_EQ(MadeCodes(result), c.made);
+    EXPECT_EQ(CodesAtLines(result.made), c.made);
     EXPECT_TRUE(result.settled);
     for (const MadeFix& made : result.made) {
         EXPECT_FALSE(made.change.empty()) << ostrelle::tool::CodeName(made.code);
@@ -68,7 +50,7 @@ TEST_P(FixCases, FixingAgainChangesNothing) {
     const std::string once = FixBytes(GetParam().before).bytes;
     const FixResult twice = FixBytes(once);
     EXPECT_EQ(twice.bytes, once);
-    EXPECT_EQ(MadeCodes(twice), std::vector<std::string>{});
+    EXPECT_EQ(CodesAtLines(twice.made), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -212,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
             "WEAPON_RIFLE_BOLTACTION\r\n",
             {"switch-misplaced@1", "switch-not-zero@1", "header-remark@2", "section-spelling@2",
              "key-spelling@3", "blank-after-equals@3", "remark-in-name@3", "duplicate-name@5"}}),
-    [](const testing::TestParamInfo<FixCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // A slip without one clear fix: the file stays as it is, byte for byte, and
 // the check still reports it.
@@ -222,18 +204,14 @@ struct LeftAlone {
     const char* finding;  // code@line, or nothing when the check has nothing to say
 };
 
-void PrintTo(const LeftAlone& leftAlone, std::ostream* out) {
-    *out << leftAlone.name;
-}
-
 class NeverGuessed : public testing::TestWithParam<LeftAlone> {};
 
 TEST_P(NeverGuessed, FileStaysAsItIsAndTheFindingStays) {
     const LeftAlone& c = GetParam();
     const FixResult result = FixBytes(c.content);
     EXPECT_EQ(PrintableWhole(result.bytes), PrintableWhole(c.content));
-    EXPECT_EQ(MadeCodes(result), std::vector<std::string>{});
-    const std::vector<std::string> found = FoundCodes(CheckBytes("x", c.content));
+    EXPECT_EQ(CodesAtLines(result.made), std::vector<std::string>{});
+    const std::vector<std::string> found = CodesAtLines(CheckBytes("x", c.content).findings);
     if (c.finding == nullptr) {
         EXPECT_EQ(found, std::vector<std::string>{});
     } else {
@@ -297,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
         LeftAlone{"CrOnlyLineEnds", "[weapons]\rList=\rWEAPON_RIFLE_VARMINT\r", "cr-line-ends@1"},
         LeftAlone{"LoneCrAfterAHeader", "[weapons]\r\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n",
                   "cr-line-ends@1"}),
-    [](const testing::TestParamInfo<LeftAlone>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // Names as the player meant them: without a remark, a blank in front or
 // letter case, once each.
@@ -388,7 +366,7 @@ TEST(FixAmongMany, OnlyTheFixThatCutsAListOffStays) {
         const FixResult result = FixBytes(before);
         EXPECT_EQ(result.bytes, after) << names << " names";
         EXPECT_EQ(result.made.size(), 2 * names - 1) << names << " names";
-        EXPECT_EQ(FoundCodes(CheckBytes("Ostrelle.ini", result.bytes)),
+        EXPECT_EQ(CodesAtLines(CheckBytes("Ostrelle.ini", result.bytes).findings),
                   std::vector<std::string>{"section-spelling@3"})
             << names << " names";
     }
@@ -401,7 +379,7 @@ TEST(TwoByteOrderMarks, FixedFileHasNothingLeftToSay) {
             "RIFLE_VARMINT\r\n")
             .bytes;
     const CheckReport report = CheckBytes("x", fixed);
-    EXPECT_EQ(FoundCodes(report), std::vector<std::string>{});
+    EXPECT_EQ(CodesAtLines(report.findings), std::vector<std::string>{});
     EXPECT_FALSE(report.enabled);
     EXPECT_EQ(report.switchLine, 2u);
 }

@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "ostrelle/common/text.h"
+#include "support/case_names.h"
 
 namespace {
 
 using ostrelle::tool::PrintableWhole;
 using ostrelle::tool::UnifiedDiff;
+using testing_support::PrintTo;
 
 // Two texts, the origin of each line of the second, and the diff exactly as
 // GNU diff -u writes it for them (without the dates after the names).
@@ -22,10 +24,6 @@ struct DiffCase {
     std::vector<std::size_t> origins;
     std::string diff;
 };
-
-void PrintTo(const DiffCase& diffCase, std::ostream* out) {
-    *out << diffCase.name;
-}
 
 class Diffs : public testing::TestWithParam<DiffCase> {};
 
@@ -131,6 +129,6 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 2},
                  "--- x.ini\n+++ x.ini\n@@ -1,2 +1,2 @@\n-\xEF\xBB\xBF[Weapons]\n+[Weapons]\n "
                  "List=\n"}),
-    [](const testing::TestParamInfo<DiffCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 }  // namespace

@@ -7,11 +7,12 @@
 #include <set>
 #include <string>
 
+#include "ostrelle/common/paths.h"
+#include "ostrelle/common/text.h"
+#include "support/case_names.h"
+#include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
-#include "ostrelle/common/paths.h"
-#include "support/temp_dir.h"
-#include "ostrelle/common/text.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ using ostrelle::tool::JsonString;
 using ostrelle::tool::PathFromUtf8;
 using ostrelle::tool::PathText;
 using testing_support::FileNames;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using testing_support::WriteFile;
 using tool_testing::Cli;
@@ -29,14 +31,10 @@ constexpr char kSlip[] = "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
 constexpr char kFixed[] = "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
 
 struct Names {
-    const char* label;
+    const char* name;
     const char* folder;  // UTF-8, as all names here
     const char* file;
 };
-
-void PrintTo(const Names& names, std::ostream* out) {
-    *out << names.label;
-}
 
 // The name's UTF-8 bytes read one to a letter, as a reader in the wrong
 // encoding would: a file of that name must never be touched.
@@ -127,8 +125,6 @@ INSTANTIATE_TEST_SUITE_P(Table, UnicodeNames,
                                          Names{"EnDash", "RDR2 – Mods", "Ostrelle – Kopie.ini"},
                                          Names{"EmDash", "RDR2 — Mods", "Ostrelle—alt.ini"},
                                          Names{"BeyondSixteenBits", "Spiele 🎮", "🎯.ini"}),
-                         [](const testing::TestParamInfo<Names>& info) {
-                             return std::string(info.param.label);
-                         });
+                         testing_support::CaseName());
 
 }  // namespace

@@ -6,10 +6,11 @@
 #include <set>
 #include <string>
 
-#include "tools/ostrelle/support/built_exe_win32.h"
 #include "ostrelle/common/paths.h"
-#include "support/temp_dir.h"
 #include "ostrelle/common/text.h"
+#include "support/case_names.h"
+#include "support/temp_dir.h"
+#include "tools/ostrelle/support/built_exe_win32.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ using ostrelle::tool::JsonString;
 using ostrelle::tool::PathFromUtf8;
 using ostrelle::tool::PathText;
 using testing_support::FileNames;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using testing_support::WriteFile;
 using tool_testing::BuiltGameFolder;
@@ -65,9 +67,9 @@ class ConsoleOf {
         }
         EXPECT_TRUE(attached_) << GetLastError();
         SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-        screen_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0,
-                              nullptr);
+        screen_ =
+            CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING, 0, nullptr);
         EXPECT_NE(screen_, INVALID_HANDLE_VALUE) << GetLastError();
     }
     ~ConsoleOf() {
@@ -107,8 +109,8 @@ class ConsoleOf {
         GetConsoleScreenBufferInfo(screen_, &info);
         std::wstring cells(static_cast<std::size_t>(info.dwSize.X) * info.dwSize.Y, L' ');
         DWORD read = 0;
-        ReadConsoleOutputCharacterW(screen_, cells.data(), static_cast<DWORD>(cells.size()),
-                                    {0, 0}, &read);
+        ReadConsoleOutputCharacterW(screen_, cells.data(), static_cast<DWORD>(cells.size()), {0, 0},
+                                    &read);
         cells.resize(read);
         return cells;
     }
@@ -137,13 +139,9 @@ TEST(UnicodeExe, ConsoleShowsTheNames) {
 }
 
 struct FolderName {
-    const char* label;
+    const char* name;
     const char* utf8;
 };
-
-void PrintTo(const FolderName& name, std::ostream* out) {
-    *out << name.label;
-}
 
 class UnicodeFolderExe : public testing::TestWithParam<FolderName> {
   protected:
@@ -194,8 +192,6 @@ INSTANTIATE_TEST_SUITE_P(Table, UnicodeFolderExe,
                                          FolderName{"Cyrillic", "Игры"},
                                          FolderName{"Dashes", "RDR2 – Mods — neu"},
                                          FolderName{"BeyondSixteenBits", "Spiele 🎮"}),
-                         [](const testing::TestParamInfo<FolderName>& info) {
-                             return std::string(info.param.label);
-                         });
+                         testing_support::CaseName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "support/case_names.h"
 #include "tools/ostrelle/support/unreadable_cases.h"
 
 namespace {
@@ -91,6 +92,6 @@ INSTANTIATE_TEST_SUITE_P(
                        return (folder / "game" / "Ostrelle.ini").string();
                    },
                    "a part of the path before the file's name is a file, not a folder"}),
-    [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.label); });
+    testing_support::CaseName());
 
 }  // namespace

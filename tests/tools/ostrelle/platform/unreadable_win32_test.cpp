@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "ostrelle/common/paths.h"
+#include "support/case_names.h"
 #include "tools/ostrelle/support/unreadable_cases.h"
 
 namespace {
@@ -57,6 +58,6 @@ INSTANTIATE_TEST_SUITE_P(
         Unreadable{"CharacterNamesCannotHold",
                    [](const fs::path& folder) { return PathText(folder / "Ostrelle?.ini"); },
                    "the name holds a character that names cannot, such as : * ? \" < > |"}),
-    [](const testing::TestParamInfo<Unreadable>& info) { return std::string(info.param.label); });
+    testing_support::CaseName());
 
 }  // namespace

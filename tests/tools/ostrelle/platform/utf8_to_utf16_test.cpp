@@ -1,6 +1,7 @@
 // The tool's UTF-8 as UTF-16 for the Windows console, arriving in pieces cut
 // anywhere, as a stream buffer empties.
 #include "ostrelle/platform/utf8_to_utf16.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -10,16 +11,13 @@ namespace {
 
 using namespace std::string_literals;
 using ostrelle::tool::Utf8ToUtf16;
+using testing_support::PrintTo;
 
 struct Text {
-    const char* label;
+    const char* name;
     std::string utf8;
     std::u16string utf16;
 };
-
-void PrintTo(const Text& text, std::ostream* out) {
-    *out << text.label;
-}
 
 std::u16string InPieces(const std::vector<std::string>& pieces) {
     Utf8ToUtf16 converter;
@@ -65,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Text{"EncodedSurrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
                     Text{"OverlongThreeBytes", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
                     Text{"BeyondUnicode", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"}),
-    [](const testing::TestParamInfo<Text>& info) { return std::string(info.param.label); });
+    testing_support::CaseName());
 
 // A character cut between two pieces shows once its last byte has come, and
 // not as two broken halves.

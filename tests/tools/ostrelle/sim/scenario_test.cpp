@@ -1,4 +1,5 @@
 #include "ostrelle/sim/scenario.h"
+#include "support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@ using ostrelle::tool::SetSwitch;
 using ostrelle::tool::SetThreshold;
 using ostrelle::tool::SetTrait;
 using ostrelle::tool::WriteIni;
+using testing_support::PrintTo;
 
 Action Only(std::string_view text) {
     const Scenario scenario = ParseScenario(text);
@@ -60,10 +62,6 @@ struct KeyCase {
     std::uint32_t code;
 };
 
-void PrintTo(const KeyCase& c, std::ostream* out) {
-    *out << c.name;
-}
-
 class ScenarioKeys : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(ScenarioKeys, ByNameAndCode) {
@@ -78,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyCase{"RepeatByNameInAnyCase", "repeat NumPad7", KeyAction::Repeat, 103},
                     KeyCase{"ReleaseByHexadecimalCode", "release 0x23", KeyAction::Release, 35},
                     KeyCase{"PressBeyondTheKeyTable", "press 300", KeyAction::Press, 300}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 TEST(ScenarioParse, FramesCountAndLabel) {
     auto frames = std::get<RunFrames>(Only("frame"));
@@ -124,10 +122,6 @@ struct BadScenario {
     const char* message;
 };
 
-void PrintTo(const BadScenario& bad, std::ostream* out) {
-    *out << bad.name;
-}
-
 class ScenarioErrors : public testing::TestWithParam<BadScenario> {};
 
 TEST_P(ScenarioErrors, NameLineAndColumn) {
@@ -170,6 +164,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "a `|` line belongs right under `ini` or another `|` line"},
         BadScenario{"BarLineAfterABlankLine", "ini\n|a\n\n|b", 4, 1,
                     "a `|` line belongs right under `ini` or another `|` line"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace

@@ -3,12 +3,12 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/ostrelle/support/cli_capture.h"
-#include "platform/memory_file_system.h"
 #include "ostrelle/sim/scenario.h"
 #include "ostrelle/sim/simulation.h"
+#include "platform/memory_file_system.h"
 #include "state/mod_state.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 
@@ -119,15 +119,14 @@ TEST(SimCommand, ChordNeedsBothKeysHeld) {
 }
 
 // The run owns the module while it lasts, as the game would, and puts back
-// what it found: the module's state, the file system its loads go through
-// (here a test's own) and the current folder, also after the scenario has
-// removed the file and reloaded.
+// what it found: the module's state and the file system its loads go through
+// (here a test's own), also after the scenario has removed the file and
+// reloaded.
 TEST(SimRun, LeavesTheModuleAsItFoundIt) {
     const ostrelle::ModStateData distinctive{false, {"WEAPON_KEPT", "weapon kept"}, 0xBEEF, true};
     const ostrelle::ModStateData saved = std::exchange(ostrelle::ModState, distinctive);
     ostrelle::MemoryFileSystem testFiles;
     ostrelle::FileSystem* const savedFiles = ostrelle::ReplaceModuleFileSystem(&testFiles);
-    const fs::path here = fs::current_path();
 
     const auto result = RunScenario(ParseScenario("frame\n"
                                                   "remove-ini\n"
@@ -148,7 +147,6 @@ TEST(SimRun, LeavesTheModuleAsItFoundIt) {
     EXPECT_EQ(after.cockPending, distinctive.cockPending);
     EXPECT_EQ(&filesAfter, &testFiles);
     EXPECT_EQ(testFiles.TakeErrorOutput(), "");
-    EXPECT_EQ(fs::current_path(), here);
 }
 
 }  // namespace

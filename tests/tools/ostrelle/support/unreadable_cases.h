@@ -10,22 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "tools/ostrelle/support/cli_capture.h"
-#include "support/temp_dir.h"
 #include "ostrelle/common/text.h"
+#include "support/case_names.h"
+#include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace tool_testing {
 
+using testing_support::PrintTo;
+
 struct Unreadable {
-    const char* label;
+    const char* name;
     // Sets up what the name stands for in folder; returns the name.
     std::string (*make)(const std::filesystem::path& folder);
     std::string message;
 };
-
-inline void PrintTo(const Unreadable& unreadable, std::ostream* out) {
-    *out << unreadable.label;
-}
 
 // Both commands, in text and in JSON, end with status 2 and name the file for
 // what it is, and leave the folder as it was.

@@ -8,11 +8,13 @@
 #include <sstream>
 
 #include "ostrelle/check/check.h"
-#include "tools/ostrelle/support/cli_capture.h"
-#include "sim/joaat.h"
-#include "support/temp_dir.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/weapons/weapon_catalogue.h"
+#include "sim/joaat.h"
+#include "support/case_names.h"
+#include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/finding_codes.h"
 
 namespace {
 
@@ -25,8 +27,10 @@ using ostrelle::tool::FindWeapon;
 using ostrelle::tool::HashSource;
 using ostrelle::tool::WeaponAction;
 using ostrelle::tool::WeaponCatalogue;
+using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
+using tool_testing::CodeNames;
 
 std::vector<const CatalogueWeapon*> Weapons(WeaponAction action) {
     std::vector<const CatalogueWeapon*> weapons;
@@ -51,14 +55,6 @@ CheckReport CheckList(const std::vector<std::string>& names) {
         text += name + '\n';
     }
     return CheckBytes("Ostrelle.ini", text);
-}
-
-std::vector<std::string> Codes(const CheckReport& report) {
-    std::vector<std::string> codes;
-    for (const Finding& finding : report.findings) {
-        codes.push_back(std::string(ostrelle::tool::CodeName(finding.code)));
-    }
-    return codes;
 }
 
 // The whole data file made it into the tool.
@@ -106,10 +102,6 @@ struct Distance {
     std::size_t expected;
 };
 
-void PrintTo(const Distance& distance, std::ostream* out) {
-    *out << distance.name;
-}
-
 class EditDistances : public testing::TestWithParam<Distance> {};
 
 TEST_P(EditDistances, CountATranspositionAsOneEdit) {
@@ -130,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Distance{"LengthsApart", "WEAPON_B", "WEAPON_BOWS", 2, 3},
                     Distance{"Empty", "", "AB", 2, 2}, Distance{"BothEmpty", "", "", 0, 0},
                     Distance{"NothingAlike", "ABCDEFGH", "IJKLMNOP", 2, 3}),
-    [](const testing::TestParamInfo<Distance>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // The full table of optimal string alignment, without shortcuts.
 std::size_t FullEditDistance(std::string_view a, std::string_view b) {
@@ -195,16 +187,12 @@ struct NameCase {
     std::vector<std::string> suggestions;
 };
 
-void PrintTo(const NameCase& row, std::ostream* out) {
-    *out << row.name;
-}
-
 class ListedNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(ListedNames, GiveThisFindingAndSuggestion) {
     const NameCase& row = GetParam();
     const CheckReport report = CheckList({row.written});
-    ASSERT_EQ(Codes(report), row.codes);
+    ASSERT_EQ(CodeNames(report.findings), row.codes);
     for (const Finding& finding : report.findings) {
         EXPECT_EQ(finding.line, 3u);
         const bool quotes =
@@ -299,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
             "FarWordsOnOneLine", "my favourite rifle", {"several-names", "unknown-weapon"}, {}},
         // The remark is what to fix first; what is left may then be checked.
         NameCase{"RemarkAfterAClose", "WEAPON_BOW ;", {"remark-in-name"}, {}}),
-    [](const testing::TestParamInfo<NameCase>& info) { return info.param.name; });
+    testing_support::CaseName());
 
 // No false alarms: a file of every weapon the module helps with says nothing.
 TEST(ListedNames, EveryByHandWeaponChecksClean) {
@@ -310,7 +298,7 @@ TEST(ListedNames, EveryByHandWeaponChecksClean) {
     ASSERT_GT(names.size(), 30u);
     const CheckReport report = CheckList(names);
     EXPECT_EQ(report.weapons.size(), names.size());
-    EXPECT_EQ(Codes(report), std::vector<std::string>{});
+    EXPECT_EQ(CodeNames(report.findings), std::vector<std::string>{});
     EXPECT_EQ(report.ExitStatus(), 0);
 }
 
@@ -320,9 +308,9 @@ TEST(ListedNames, AKnownNameInLowerCaseGetsAtMostANoteMore) {
     for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
         const CheckReport upper = CheckList({std::string(weapon.name)});
         const CheckReport lower = CheckList({Lower(weapon.name)});
-        std::vector<std::string> expected = Codes(upper);
+        std::vector<std::string> expected = CodeNames(upper.findings);
         expected.insert(expected.begin(), "name-case");
-        EXPECT_EQ(Codes(lower), expected) << weapon.name;
+        EXPECT_EQ(CodeNames(lower.findings), expected) << weapon.name;
         EXPECT_EQ(lower.ExitStatus(), upper.ExitStatus()) << weapon.name;
         EXPECT_EQ(lower.findings.front().severity, ostrelle::tool::Severity::Note);
     }
@@ -333,7 +321,7 @@ TEST(ListedNames, AKnownNameInLowerCaseGetsAtMostANoteMore) {
 TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
     const CheckReport report =
         ostrelle::tool::CheckConfiguration(fs::path(OSTRELLE_SOURCE_DIR) / "data/Ostrelle.ini");
-    EXPECT_EQ(Codes(report), std::vector<std::string>{});
+    EXPECT_EQ(CodeNames(report.findings), std::vector<std::string>{});
     std::vector<std::string> listed;
     for (const ostrelle::tool::ListedWeapon& weapon : report.weapons) {
         const CatalogueWeapon* known = FindWeapon(weapon.name);
@@ -428,21 +416,6 @@ TEST(WeaponsCommand, ListsEveryWeaponOnce) {
     }
     EXPECT_EQ(rows, WeaponCatalogue().size());
     EXPECT_NE(out.find("\"group\": null"), std::string::npos);
-}
-
-TEST(WeaponsCommand, UnknownGroupOrExtraArgumentsExitTwo) {
-    std::string out;
-    std::string err;
-    EXPECT_EQ(Cli({"weapons", "bows"}, out, err), 2);
-    EXPECT_EQ(out, "");
-    EXPECT_TRUE(
-        err.starts_with("ostrelle: no weapon group bows; the groups are revolver, "
-                        "pistol, repeater"))
-        << err;
-    EXPECT_EQ(Cli({"weapons", "bow", "lasso"}, out, err), 2);
-    EXPECT_TRUE(err.starts_with("ostrelle: weapons takes one group")) << err;
-    EXPECT_EQ(Cli({"weapons", "--all"}, out, err), 2);
-    EXPECT_TRUE(err.starts_with("ostrelle: weapons has no option --all")) << err;
 }
 
 }  // namespace
