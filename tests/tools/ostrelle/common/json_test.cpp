@@ -3,8 +3,11 @@
 #include <string>
 
 #include "ostrelle/common/json.h"
+#include "support/case_names.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 using ostrelle::tool::FormatJson;
 using ostrelle::tool::Json;
@@ -37,6 +40,6 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"ControlsEscaped", std::string("\t\r\n\x01\0", 5),
                              "\"\\t\\r\\n\\u0001\\u0000\""},
                     TextCase{"QuoteAndBackslash", "\"\\", "\"\\\"\\\\\""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing_support::CaseName());
 
 }  // namespace

@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
 
 namespace {
+
+using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using tool_testing::GameFolder;
@@ -246,8 +249,8 @@ std::vector<GoldenCase> OtherCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Check, Golden, testing::ValuesIn(CheckCases()),
-                         [](const auto& info) { return info.param.name; });
+                         testing_support::CaseName());
 INSTANTIATE_TEST_SUITE_P(Commands, Golden, testing::ValuesIn(OtherCases()),
-                         [](const auto& info) { return info.param.name; });
+                         testing_support::CaseName());
 
 }  // namespace
