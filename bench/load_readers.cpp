@@ -46,7 +46,9 @@ bool RawReadChecks(const IniShape& shape) {
 }
 
 std::size_t ListReader() {
-    return ostrelle::ReadListValue(kLoadFileName, "Weapons", "List").size();
+    return ostrelle::ReadListValue(kLoadFileName, "Weapons", "List", nullptr,
+                                   ostrelle::SystemFileSystem(), ostrelle::StandardError())
+        .size();
 }
 
 bool ListReaderChecks(const IniShape& shape) {
@@ -58,7 +60,7 @@ bool ListReaderChecks(const IniShape& shape) {
 std::string SwitchValue() {
     ostrelle::IniDocument document;
     {
-        ostrelle::IniDocumentReader reader(kLoadFileName);
+        ostrelle::IniDocumentReader reader(kLoadFileName, ostrelle::SystemFileSystem());
         reader.ReadInto(document);
     }
     return document["General"]["ENABLED"];

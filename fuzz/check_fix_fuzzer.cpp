@@ -18,6 +18,7 @@
 #include "ostrelle/check/check_report.h"
 #include "ostrelle/fix/fix.h"
 #include "ostrelle/fix/unified_diff.h"
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
 
 namespace {
@@ -160,7 +161,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string bytes(fuzzing::AsBytes(data, size));
     ostrelle::MemoryFileSystem files;
     files.Put(ostrelle::kConfigurationFile, bytes);
-    const ostrelle::Configuration loaded = ostrelle::ReadConfiguration(files);
+    ostrelle::MemoryErrorOutput errors;
+    const ostrelle::Configuration loaded = ostrelle::ReadConfiguration(files, errors);
     const ostrelle::tool::ConfigurationReading reading =
         ostrelle::tool::ReadConfigurationBytes(bytes);
     Require(reading.verdict.enabled == loaded.enabled &&

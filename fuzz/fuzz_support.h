@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
 
 namespace fuzzing {
@@ -46,10 +47,12 @@ class OneFile {
     }
 
     ostrelle::MemoryFileSystem& Files() { return files_; }
+    ostrelle::MemoryErrorOutput& Errors() { return errors_; }
 
   private:
     inline static const std::string kName = "Ostrelle.ini";
     ostrelle::MemoryFileSystem files_;
+    ostrelle::MemoryErrorOutput errors_;
 };
 
 }  // namespace fuzzing

@@ -22,7 +22,6 @@ IniDocument Read(std::string_view bytes) {
     IniDocument document;
     Require(reader.ReadInto(document), "an open file is read");
     Require(!reader.ReadInto(document), "a second read on the same reader is refused");
-    Require(file.Files().TakeErrorOutput().empty(), "the document reader writes no message");
     return document;
 }
 

@@ -41,9 +41,9 @@ class Recorder final : public ostrelle::ListObserver {
 };
 
 std::vector<std::string> Read(std::string_view bytes, ostrelle::ListObserver* observer) {
-    std::vector<std::string> list =
-        ostrelle::ReadListValue(file.Put(bytes), "Weapons", "List", observer, file.Files());
-    Require(file.Files().TakeErrorOutput().empty(), "a file that opens gives no message");
+    std::vector<std::string> list = ostrelle::ReadListValue(file.Put(bytes), "Weapons", "List",
+                                                            observer, file.Files(), file.Errors());
+    Require(file.Errors().Take().empty(), "a file that opens gives no message");
     return list;
 }
 

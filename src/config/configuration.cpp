@@ -17,22 +17,22 @@ bool ReadEnabled(FileSystem& files) {
         IniDocumentReader reader(kConfigurationFile, files);
         reader.ReadInto(document);
     }
-    const std::string& switchValue = document["General"]["ENABLED"];
+    const std::string& switchValue = document[kSwitchSection][kSwitchKey];
     return !(switchValue.size() == 1 && switchValue[0] == '0');
 }
 
 }  // namespace
 
-Configuration ReadConfiguration(FileSystem& files) {
+Configuration ReadConfiguration(FileSystem& files, ErrorOutput& errors) {
     Configuration configuration;
     configuration.weaponNames =
-        ReadListValue(kConfigurationFile, "Weapons", "List", nullptr, files);
+        ReadListValue(kConfigurationFile, kListSection, kListKey, nullptr, files, errors);
     configuration.enabled = ReadEnabled(files);
     return configuration;
 }
 
 void LoadConfiguration() {
-    Configuration configuration = ReadConfiguration(ModuleFileSystem());
+    Configuration configuration = ReadConfiguration(ModuleFileSystem(), ModuleErrorOutput());
     ModState.weaponNames = std::move(configuration.weaponNames);
     ModState.enabled = configuration.enabled;
 }

@@ -10,8 +10,6 @@
 namespace ostrelle {
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
 bool IsBlank(char byte) {
     return byte == ' ' || (byte >= '\t' && byte <= '\r');  // tab, LF, VT, FF, CR
 }

@@ -17,6 +17,9 @@
 
 namespace ostrelle {
 
+// The UTF-8 byte order mark, which the document reader skips at the start.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 enum class LineKind : std::uint8_t {
     None = 0,  // nothing left after trimming
     Comment = 1,
@@ -90,7 +93,7 @@ class IniDocumentReader {
   public:
     // Opens the file in files. Never fails: a file that cannot be opened
     // leaves the reader without one.
-    explicit IniDocumentReader(const std::string& fileName, FileSystem& files = SystemFileSystem());
+    IniDocumentReader(const std::string& fileName, FileSystem& files);
 
     // Reads the whole file with one length query and one read, and closes it.
     // A UTF-8 byte order mark at the start is skipped, LF ends a line, NUL and

@@ -8,17 +8,6 @@
 namespace ostrelle {
 namespace {
 
-bool IsListBlank(char byte) {
-    return byte == ' ' || byte == '\t';
-}
-
-std::string_view TrimListEnd(std::string_view text) {
-    while (!text.empty() && IsListBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 ListLine ClassifyHeader(std::string_view line, std::string_view section) {
     const std::string_view name = line.substr(1, line.size() - 2);
     return {name == section ? ListLineClass::SectionHeader : ListLineClass::OtherHeader, line};
@@ -41,15 +30,24 @@ void ScanList(InputFile& file, std::string_view section, std::string_view key,
     ListState state = ListState::Outside;
     std::string_view line;
     std::size_t lineNumber = 0;
+    bool ended = false;
     while (NextTextModeLine(file, lines, line)) {
         ++lineNumber;
         const ListLine classified = ClassifyListLine(line, section, key);
+        if (ended) {
+            observer->OnLine({lineNumber, line, classified, ListState::Outside, {}, false});
+            continue;
+        }
         const ListStep step = NextListState(state, classified.lineClass);
         if (observer != nullptr) {
-            observer->OnLine({lineNumber, line, classified, state, step});
+            observer->OnLine({lineNumber, line, classified, state, step, true});
         }
         if (step.action == ListAction::Stop) {
-            return;
+            if (observer == nullptr || !observer->FollowsPastEnd()) {
+                return;
+            }
+            ended = true;
+            continue;
         }
         if (step.action == ListAction::Append && !classified.text.empty()) {
             list.emplace_back(classified.text);
@@ -59,6 +57,17 @@ void ScanList(InputFile& file, std::string_view section, std::string_view key,
 }
 
 }  // namespace
+
+bool IsListBlank(char byte) {
+    return byte == ' ' || byte == '\t';
+}
+
+std::string_view TrimListEnd(std::string_view text) {
+    while (!text.empty() && IsListBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
 
 std::string_view TrimListLine(std::string_view line) {
     while (!line.empty() && IsListBlank(line.front())) {
@@ -113,10 +122,10 @@ ListStep NextListState(ListState state, ListLineClass lineClass) {
 
 std::vector<std::string> ReadListValue(const std::string& fileName, std::string_view section,
                                        std::string_view key, ListObserver* observer,
-                                       FileSystem& files) {
+                                       FileSystem& files, ErrorOutput& errors) {
     InputFile file = files.Open(fileName);
     if (!file.IsOpen()) {
-        files.WriteErrorLine("Could not open file: " + fileName);
+        errors.WriteLine("Could not open file: " + fileName);
         return {};
     }
     std::vector<std::string> list;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/standard_error.h"
 
 namespace ostrelle {
 
@@ -50,6 +51,12 @@ struct ListStep {
     ListAction action = ListAction::Continue;
 };
 
+// Whether the byte is one the list reader trims: a space or a tab.
+bool IsListBlank(char byte);
+
+// Removes trailing spaces and tabs.
+std::string_view TrimListEnd(std::string_view text);
+
 // Removes leading, then trailing spaces and tabs.
 std::string_view TrimListLine(std::string_view line);
 
@@ -64,8 +71,9 @@ struct ListScanEvent {
     std::size_t lineNumber = 0;  // from 1
     std::string_view rawLine;    // before trimming
     ListLine line;
-    ListState state = ListState::Outside;  // before the line
-    ListStep step;
+    ListState state = ListState::Outside;  // before the line; Outside past the end
+    ListStep step;                         // Continue past the end
+    bool reached = true;                   // false for a line past the end of the list
 };
 
 // Told about each line the scan reads; the scan does not depend on it.
@@ -73,13 +81,17 @@ class ListObserver {
   public:
     virtual ~ListObserver() = default;
     virtual void OnLine(const ListScanEvent& event) = 0;
+
+    // Whether the scan goes on after the line that ends the list, splitting
+    // and classifying the rest of the file for the observer alone.
+    virtual bool FollowsPastEnd() const { return false; }
 };
 
 // The list, or an empty list when the section or key is absent. When the file
-// cannot be opened, writes "Could not open file: " and the name to standard
-// error. Each call opens, reads and closes the file itself, in files.
+// cannot be opened, writes "Could not open file: " and the name to errors.
+// Each call opens, reads and closes the file itself, in files.
 std::vector<std::string> ReadListValue(const std::string& fileName, std::string_view section,
-                                       std::string_view key, ListObserver* observer = nullptr,
-                                       FileSystem& files = SystemFileSystem());
+                                       std::string_view key, ListObserver* observer,
+                                       FileSystem& files, ErrorOutput& errors);
 
 }  // namespace ostrelle

@@ -1,7 +1,5 @@
 #include "platform/file_system.h"
 
-#include "platform/standard_error.h"
-
 namespace ostrelle {
 namespace {
 
@@ -10,7 +8,6 @@ class SystemFiles final : public FileSystem {
     InputFile Open(const std::string& fileName) override {
         return InputFile::OpenSystemFile(fileName);
     }
-    void WriteErrorLine(std::string_view line) override { WriteStandardErrorLine(line); }
 };
 
 SystemFiles systemFiles;

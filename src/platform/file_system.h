@@ -1,11 +1,10 @@
-// What the configuration readers see of the operating system: files opened
-// by name, and the standard error stream for their one message. The module
-// reads through the system's own; a tool or a test puts files in memory
-// behind the same interface, and the readers run unchanged on them.
+// What the configuration readers see of the operating system's files: files
+// opened by name. The module reads through the system's own; a tool or a test
+// puts files in memory behind the same interface, and the readers run
+// unchanged on them.
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "platform/input_file.h"
 
@@ -17,12 +16,9 @@ class FileSystem {
 
     // The named file opened for reading, or a file that is not open.
     virtual InputFile Open(const std::string& fileName) = 0;
-
-    // Writes line and an end of line to standard error, and flushes it.
-    virtual void WriteErrorLine(std::string_view line) = 0;
 };
 
-// Files of the operating system, and the process's standard error.
+// Files of the operating system.
 FileSystem& SystemFileSystem();
 
 // The file system the module's configuration loads go through: the system's,

@@ -17,13 +17,4 @@ InputFile MemoryFileSystem::Open(const std::string& fileName) {
     return file == files_.end() ? InputFile() : InputFile::FromMemory(file->second);
 }
 
-void MemoryFileSystem::WriteErrorLine(std::string_view line) {
-    errorOutput_.append(line);
-    errorOutput_.push_back('\n');
-}
-
-std::string MemoryFileSystem::TakeErrorOutput() {
-    return std::exchange(errorOutput_, {});
-}
-
 }  // namespace ostrelle

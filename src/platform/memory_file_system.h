@@ -1,10 +1,8 @@
-// Files held in memory behind the readers' file system interface, and a
-// record of what the readers would have written to standard error.
+// Files held in memory behind the readers' file system interface.
 #pragma once
 
 #include <map>
 #include <string>
-#include <string_view>
 
 #include "platform/file_system.h"
 
@@ -20,13 +18,8 @@ class MemoryFileSystem final : public FileSystem {
     // Names match byte for byte. A missing file gives a file that is not open.
     InputFile Open(const std::string& fileName) override;
 
-    // Kept, each line followed by LF, until taken.
-    void WriteErrorLine(std::string_view line) override;
-    std::string TakeErrorOutput();
-
   private:
     std::map<std::string, std::string, std::less<>> files_;
-    std::string errorOutput_;
 };
 
 }  // namespace ostrelle

@@ -19,6 +19,7 @@
 
 #include "host/script_main.h"
 #include "platform/file_system.h"
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
 #include "sim/host.h"
 #include "sim/script_runner.h"
@@ -88,6 +89,9 @@ inline Frame RunFirstFrame(sim::Host& host, ostrelle::MemoryFileSystem* memory) 
     host.events.clear();
     Frame frame;
     ostrelle::FileSystem* const replaced = ostrelle::ReplaceModuleFileSystem(memory);
+    ostrelle::MemoryErrorOutput memoryErrors;
+    ostrelle::ErrorOutput* const replacedErrors =
+        ostrelle::ReplaceModuleErrorOutput(memory != nullptr ? &memoryErrors : nullptr);
     std::optional<testing_support::CapturedStandardError> standardError;
     if (memory == nullptr) {
         standardError.emplace();
@@ -103,8 +107,9 @@ inline Frame RunFirstFrame(sim::Host& host, ostrelle::MemoryFileSystem* memory) 
         }
         runner.Stop();
     }
+    ostrelle::ReplaceModuleErrorOutput(replacedErrors);
     ostrelle::ReplaceModuleFileSystem(replaced);
-    frame.errors = memory != nullptr ? memory->TakeErrorOutput() : standardError->Stop();
+    frame.errors = memory != nullptr ? memoryErrors.Take() : standardError->Stop();
     frame.yielded = !host.events.empty() && host.events.back().kind == sim::EventKind::Wait;
     frame.events = host.events.size();
     frame.nativeCalls = testing_support::NativeCalls(host.events).size();

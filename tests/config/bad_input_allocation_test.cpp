@@ -12,6 +12,7 @@
 
 #include "config/ini_document.h"
 #include "config/list_reader.h"
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
 #include "support/allocation_hook.h"
 
@@ -69,15 +70,16 @@ std::string ListFile() {
 
 TEST(AllocationFailureTest, ListReaderKeepsWhatItGathered) {
     ostrelle::MemoryFileSystem files;
+    ostrelle::MemoryErrorOutput errors;
     files.Put(kFile, ListFile());
-    const Names whole = ostrelle::ReadListValue(kFile, "Weapons", "List", nullptr, files);
+    const Names whole = ostrelle::ReadListValue(kFile, "Weapons", "List", nullptr, files, errors);
     ASSERT_EQ(whole.size(), 43u);
     for (long allowed = 0;; ++allowed) {
         Names got;
         bool failed = false;
         {
             OutOfMemoryAfter outOfMemory(allowed);
-            got = ostrelle::ReadListValue(kFile, "Weapons", "List", nullptr, files);
+            got = ostrelle::ReadListValue(kFile, "Weapons", "List", nullptr, files, errors);
             failed = outOfMemory.AnyFailed();
         }
         ASSERT_TRUE(IsPrefix(got, whole)) << "after " << allowed << " allocations";

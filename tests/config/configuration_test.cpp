@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "host/script_main.h"
+#include "platform/memory_error_output.h"
+#include "platform/memory_file_system.h"
+#include "platform/standard_error.h"
 #include "sim/game_natives.h"
 #include "sim/script_runner.h"
 #include "state/mod_state.h"
@@ -92,7 +95,8 @@ TEST_P(LoadConfigurationTest, SystemFileReadsTheSame) {
     dir.Write("Ostrelle.ini", GetParam().bytes);
     testing_support::InDirectory inDir(dir.Path());
     testing_support::CapturedStandardError standardError;
-    const ostrelle::Configuration read = ostrelle::ReadConfiguration(ostrelle::SystemFileSystem());
+    const ostrelle::Configuration read =
+        ostrelle::ReadConfiguration(ostrelle::SystemFileSystem(), ostrelle::StandardError());
     EXPECT_EQ(standardError.Stop(), "");
     EXPECT_EQ(read.weaponNames, GetParam().weaponNames);
     EXPECT_EQ(read.enabled, GetParam().enabled);
@@ -101,22 +105,53 @@ TEST_P(LoadConfigurationTest, SystemFileReadsTheSame) {
 INSTANTIATE_TEST_SUITE_P(Files, LoadConfigurationTest, testing::ValuesIn(kLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The pure loader: the file's configuration, with the module's state and
-// file system left as they were.
+// The pure loader: the file's configuration, with the module's state, file
+// system and error output left as they were.
 TEST_F(ConfigurationTest, ReadingTouchesNoState) {
     ostrelle::MemoryFileSystem other;
-    other.Put("Ostrelle.ini", "[General]\nENABLED=0\n[Weapons]\nList=WEAPON_B\n");
+    ostrelle::MemoryErrorOutput otherErrors;
+    other.Put("Ostrelle.ini", "[General]\nenabled = 0\n[Weapons]\nList=WEAPON_B\nWEAPON_C\n");
     WriteConfiguration("[Weapons]\nList=WEAPON_A\n");
     ostrelle::ModState.weaponNames = {"OLD"};
     ostrelle::ModState.cockPending = true;
-    const ostrelle::Configuration read = ostrelle::ReadConfiguration(other);
-    EXPECT_EQ(read.weaponNames, Names{"WEAPON_B"});
+    ostrelle::ModState.playerPed = 7;
+    const ostrelle::Configuration read = ostrelle::ReadConfiguration(other, otherErrors);
+    EXPECT_EQ(read.weaponNames, (Names{"WEAPON_B", "WEAPON_C"}));
     EXPECT_FALSE(read.enabled);
+    EXPECT_EQ(otherErrors.Take(), "");
     EXPECT_EQ(ostrelle::ModState.weaponNames, Names{"OLD"});
     EXPECT_TRUE(ostrelle::ModState.enabled);
     EXPECT_TRUE(ostrelle::ModState.cockPending);
+    EXPECT_EQ(ostrelle::ModState.playerPed, 7u);
     ostrelle::LoadConfiguration();
     EXPECT_EQ(ostrelle::ModState.weaponNames, Names{"WEAPON_A"});
+}
+
+// The load reads and writes through whatever was put in place of the
+// system's, and what was there before comes back when it is put back.
+TEST(ModuleSeamTest, LoadUsesWhatWasPutInPlaceUntilItIsPutBack) {
+    ostrelle::MemoryFileSystem files;
+    ostrelle::MemoryErrorOutput errors;
+    files.Put(ostrelle::kConfigurationFile, "[Weapons]\nList=\nWEAPON_C\n");
+    ostrelle::FileSystem* const previousFiles = ostrelle::ReplaceModuleFileSystem(&files);
+    ostrelle::ErrorOutput* const previousErrors = ostrelle::ReplaceModuleErrorOutput(&errors);
+    ostrelle::ModState = {};
+    ostrelle::ModState.enabled = false;
+    ostrelle::ModState.cockPending = true;
+
+    ostrelle::LoadConfiguration();
+    files.Remove(ostrelle::kConfigurationFile);
+    const ostrelle::ModStateData loaded = ostrelle::ModState;
+    ostrelle::LoadConfiguration();
+    EXPECT_EQ(ostrelle::ReplaceModuleErrorOutput(previousErrors), &errors);
+    EXPECT_EQ(ostrelle::ReplaceModuleFileSystem(previousFiles), &files);
+
+    EXPECT_TRUE(loaded.enabled);
+    EXPECT_EQ(loaded.weaponNames, Names{"WEAPON_C"});
+    EXPECT_TRUE(loaded.cockPending);
+    EXPECT_EQ(errors.Take(), "Could not open file: Ostrelle.ini\n");
+    EXPECT_EQ(&ostrelle::ModuleFileSystem(), previousFiles);
+    EXPECT_EQ(&ostrelle::ModuleErrorOutput(), previousErrors);
 }
 
 TEST_F(ConfigurationTest, LeavesThePerFrameStateAlone) {

@@ -14,7 +14,9 @@
 #include "config/list_reader.h"
 #include "config/text_mode_file.h"
 #include "config/text_mode_lines.h"
+#include "platform/file_system.h"
 #include "platform/input_file.h"
+#include "platform/standard_error.h"
 #include "support/captured_standard_error.h"
 #include "support/case_names.h"
 #include "support/held_file_win32.h"
@@ -33,8 +35,10 @@ TEST(FileSharingTest, FileHeldWithReadAndWriteSharingIsRead) {
     testing_support::TempDir dir;
     const std::string name = dir.Write("Ostrelle.ini", kConfiguration);
     HeldFile held(name, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    EXPECT_EQ(ostrelle::ReadListValue(name, "Weapons", "List"), Lines{"WEAPON_A"});
-    ostrelle::IniDocumentReader reader(name);
+    EXPECT_EQ(ostrelle::ReadListValue(name, "Weapons", "List", nullptr,
+                                      ostrelle::SystemFileSystem(), ostrelle::StandardError()),
+              Lines{"WEAPON_A"});
+    ostrelle::IniDocumentReader reader(name, ostrelle::SystemFileSystem());
     ostrelle::IniDocument document;
     ASSERT_TRUE(reader.ReadInto(document));
     EXPECT_EQ(document["General"]["ENABLED"], "0");
@@ -45,9 +49,11 @@ TEST(FileSharingTest, FileHeldWithoutSharingCannotBeOpened) {
     const std::string name = dir.Write("Ostrelle.ini", kConfiguration);
     HeldFile held(name, 0);
     testing_support::CapturedStandardError standardError;
-    EXPECT_TRUE(ostrelle::ReadListValue(name, "Weapons", "List").empty());
+    EXPECT_TRUE(ostrelle::ReadListValue(name, "Weapons", "List", nullptr,
+                                        ostrelle::SystemFileSystem(), ostrelle::StandardError())
+                    .empty());
     EXPECT_EQ(standardError.Stop(), "Could not open file: " + name + "\n");
-    ostrelle::IniDocumentReader reader(name);
+    ostrelle::IniDocumentReader reader(name, ostrelle::SystemFileSystem());
     EXPECT_FALSE(reader.stream.IsOpen());
 }
 

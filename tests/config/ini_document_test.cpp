@@ -270,7 +270,6 @@ TEST(IniDocumentReaderTest, UnopenableFileLeavesTheDocumentAlone) {
     document["A"]["k"] = "v";
     EXPECT_FALSE(reader.ReadInto(document));
     EXPECT_EQ(Contents(document), (Sections{{"a", {{"k", "v"}}}}));
-    EXPECT_EQ(files.TakeErrorOutput(), "");
 }
 
 // What a tool that explains a file is told: every line as split, numbered

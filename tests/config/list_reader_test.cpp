@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
 #include "support/captured_standard_error.h"
 #include "support/case_names.h"
@@ -218,9 +219,11 @@ class ReadListValueFileTest : public testing::TestWithParam<FileCase> {};
 
 TEST_P(ReadListValueFileTest, ReadsTheList) {
     ostrelle::MemoryFileSystem files;
+    ostrelle::MemoryErrorOutput errors;
     files.Put("list.ini", GetParam().bytes);
-    const Names names = ostrelle::ReadListValue("list.ini", "Weapons", "List", nullptr, files);
-    EXPECT_EQ(files.TakeErrorOutput(), "");
+    const Names names =
+        ostrelle::ReadListValue("list.ini", "Weapons", "List", nullptr, files, errors);
+    EXPECT_EQ(errors.Take(), "");
     EXPECT_EQ(names, GetParam().names);
 }
 
@@ -229,18 +232,23 @@ INSTANTIATE_TEST_SUITE_P(Files, ReadListValueFileTest, testing::ValuesIn(kFileCa
 
 TEST(ReadListValueTest, ReadsAnySectionAndKey) {
     ostrelle::MemoryFileSystem files;
+    ostrelle::MemoryErrorOutput errors;
     files.Put("list.ini", "[]\n=A\nB\n[Weapons]\nList=C\n");
-    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "", "", nullptr, files), (Names{"A", "B"}));
-    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "Weapons", "List", nullptr, files), (Names{"C"}));
+    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "", "", nullptr, files, errors),
+              (Names{"A", "B"}));
+    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "Weapons", "List", nullptr, files, errors),
+              (Names{"C"}));
 }
 
 // Which files the system cannot open is a case of the bad-input table; here
 // the reader has no file, and says so with the name it was given.
 TEST(ReadListValueTest, UnopenableFileGivesTheMessageAndAnEmptyList) {
     ostrelle::MemoryFileSystem files;
+    ostrelle::MemoryErrorOutput errors;
     EXPECT_TRUE(
-        ostrelle::ReadListValue("dir/missing.ini", "Weapons", "List", nullptr, files).empty());
-    EXPECT_EQ(files.TakeErrorOutput(), "Could not open file: dir/missing.ini\n");
+        ostrelle::ReadListValue("dir/missing.ini", "Weapons", "List", nullptr, files, errors)
+            .empty());
+    EXPECT_EQ(errors.Take(), "Could not open file: dir/missing.ini\n");
 }
 
 // The system would cut the name short at the NUL byte and open the file
@@ -250,7 +258,9 @@ TEST(ReadListValueTest, NameHoldingANulIsNotCutShort) {
     const std::string existing = dir.Write("list.ini", "[Weapons]\nList=A\n");
     const std::string name = existing + '\0' + "x";
     testing_support::CapturedStandardError standardError;
-    EXPECT_TRUE(ostrelle::ReadListValue(name, "Weapons", "List").empty());
+    EXPECT_TRUE(ostrelle::ReadListValue(name, "Weapons", "List", nullptr,
+                                        ostrelle::SystemFileSystem(), ostrelle::StandardError())
+                    .empty());
     EXPECT_EQ(standardError.Stop(), "Could not open file: " + name + "\n");
 }
 
@@ -290,9 +300,10 @@ class LineRecorder final : public ostrelle::ListObserver {
 
 TEST(ReadListValueTest, ObserverIsToldEveryLineUpToTheEnd) {
     ostrelle::MemoryFileSystem files;
+    ostrelle::MemoryErrorOutput errors;
     files.Put("list.ini", "[Other]\r\n[Weapons]\nList= A\n\t B \n;c\nx=y\nC\n");
     LineRecorder recorder;
-    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "Weapons", "List", &recorder, files),
+    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "Weapons", "List", &recorder, files, errors),
               (Names{" A", "B"}));
     const std::vector<SeenLine> expected = {
         {1, "[Other]", ListLineClass::OtherHeader, "[Other]", kOut, kOut, kGo},
@@ -304,5 +315,90 @@ TEST(ReadListValueTest, ObserverIsToldEveryLineUpToTheEnd) {
     };
     EXPECT_EQ(recorder.lines, expected);
 }
+
+// An observer that follows past the end is told the rest of the file too,
+// each line split and classified as the scan would have, marked unreached;
+// the list is the same either way.
+struct FollowedLine {
+    std::size_t number;
+    std::string raw;
+    ListLineClass lineClass;
+    std::string text;
+    bool reached;
+    ListAction action;
+    bool operator==(const FollowedLine&) const = default;
+};
+
+void PrintTo(const FollowedLine& seen, std::ostream* out) {
+    *out << seen.number << " \"" << seen.raw << "\" " << ClassName(seen.lineClass) << " \""
+         << seen.text << "\" " << (seen.reached ? "reached" : "unreached") << " action "
+         << static_cast<int>(seen.action);
+}
+
+class FollowingRecorder final : public ostrelle::ListObserver {
+  public:
+    void OnLine(const ostrelle::ListScanEvent& event) override {
+        lines.push_back({event.lineNumber, std::string(event.rawLine), event.line.lineClass,
+                         std::string(event.line.text), event.reached, event.step.action});
+    }
+    bool FollowsPastEnd() const override { return true; }
+    std::vector<FollowedLine> lines;
+};
+
+struct FollowCase {
+    const char* name;
+    std::string bytes;
+    Names names;
+    std::vector<FollowedLine> lines;
+};
+
+const FollowCase kFollowCases[] = {
+    {"NoEndEveryLineReached",
+     "[Weapons]\nList=A\n B\n",
+     {"A", "B"},
+     {{1, "[Weapons]", ListLineClass::SectionHeader, "[Weapons]", true, kGo},
+      {2, "List=A", ListLineClass::KeyAssignment, "A", true, kAdd},
+      {3, " B", ListLineClass::Text, "B", true, kAdd}}},
+    {"LinesAfterTheEndUnreached",
+     "[Weapons]\nList=A\nx=y\n C \n[Other]\nList=D\n",
+     {"A"},
+     {{1, "[Weapons]", ListLineClass::SectionHeader, "[Weapons]", true, kGo},
+      {2, "List=A", ListLineClass::KeyAssignment, "A", true, kAdd},
+      {3, "x=y", ListLineClass::OtherAssignment, "x=y", true, kStop},
+      {4, " C ", ListLineClass::Text, "C", false, kGo},
+      {5, "[Other]", ListLineClass::OtherHeader, "[Other]", false, kGo},
+      {6, "List=D", ListLineClass::KeyAssignment, "D", false, kGo}}},
+    {"SecondKeyEndsTheListAndIsReached",
+     "[Weapons]\r\nList=\r\nList=B\r\nC",
+     {},
+     {{1, "[Weapons]", ListLineClass::SectionHeader, "[Weapons]", true, kGo},
+      {2, "List=", ListLineClass::KeyAssignment, "", true, kAdd},
+      {3, "List=B", ListLineClass::KeyAssignment, "B", true, kStop},
+      {4, "C", ListLineClass::Text, "C", false, kGo}}},
+    {"CtrlZEndsTheFileForTheObserverToo",
+     "[Weapons]\nList=A\n[\nB\x1A\nC\n",
+     {"A"},
+     {{1, "[Weapons]", ListLineClass::SectionHeader, "[Weapons]", true, kGo},
+      {2, "List=A", ListLineClass::KeyAssignment, "A", true, kAdd},
+      {3, "[", ListLineClass::OpenBracket, "[", true, kStop},
+      {4, "B", ListLineClass::Text, "B", false, kGo}}},
+};
+
+class ReadListValueFollowTest : public testing::TestWithParam<FollowCase> {};
+
+TEST_P(ReadListValueFollowTest, ObserverFollowingPastTheEndIsToldEveryLine) {
+    ostrelle::MemoryFileSystem files;
+    ostrelle::MemoryErrorOutput errors;
+    files.Put("list.ini", GetParam().bytes);
+    FollowingRecorder recorder;
+    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "Weapons", "List", &recorder, files, errors),
+              GetParam().names);
+    EXPECT_EQ(recorder.lines, GetParam().lines);
+    EXPECT_EQ(ostrelle::ReadListValue("list.ini", "Weapons", "List", nullptr, files, errors),
+              GetParam().names);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadListValueFollowTest, testing::ValuesIn(kFollowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "config/configuration.h"
 #include "config/list_reader.h"
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
-#include "state/mod_state.h"
 
 namespace {
 
@@ -75,56 +74,17 @@ TEST(MemoryFileSystemTest, AMovedFileReadsOnFromWhereItWas) {
     EXPECT_EQ(ReadInBlocks(again, 4), "abcdef") << "each open reads from the start";
 }
 
-// The readers' one message goes where the file system sends it, not to the
+// The readers' one message goes where their caller sends it, not to the
 // process's standard error.
-TEST(MemoryFileSystemTest, KeepsTheReadersMessageUntilTaken) {
+TEST(MemoryErrorOutputTest, KeepsTheReadersMessageUntilTaken) {
     MemoryFileSystem files;
-    EXPECT_TRUE(ostrelle::ReadListValue("Ostrelle.ini", "Weapons", "List", nullptr, files).empty());
-    EXPECT_TRUE(ostrelle::ReadListValue("other.ini", "Weapons", "List", nullptr, files).empty());
-    EXPECT_EQ(files.TakeErrorOutput(),
-              "Could not open file: Ostrelle.ini\nCould not open file: other.ini\n");
-    EXPECT_EQ(files.TakeErrorOutput(), "");
-}
-
-// The loader without state gives what the module would store, and stores
-// nothing.
-TEST(ReadConfigurationTest, ReadsWithoutTouchingTheModulesState) {
-    MemoryFileSystem files;
-    files.Put(ostrelle::kConfigurationFile,
-              "[General]\nenabled = 0\n[Weapons]\nList=WEAPON_A\nWEAPON_B\n");
-    ostrelle::ModState = {};
-    ostrelle::ModState.weaponNames = {"BEFORE"};
-    ostrelle::ModState.cockPending = true;
-    ostrelle::ModState.playerPed = 7;
-
-    const ostrelle::Configuration read = ostrelle::ReadConfiguration(files);
-
-    EXPECT_FALSE(read.enabled);
-    EXPECT_EQ(read.weaponNames, (std::vector<std::string>{"WEAPON_A", "WEAPON_B"}));
-    EXPECT_TRUE(ostrelle::ModState.enabled);
-    EXPECT_EQ(ostrelle::ModState.weaponNames, std::vector<std::string>{"BEFORE"});
-    EXPECT_TRUE(ostrelle::ModState.cockPending);
-    EXPECT_EQ(ostrelle::ModState.playerPed, 7u);
-    EXPECT_EQ(files.TakeErrorOutput(), "");
-}
-
-// Through the module's file system, the load stores what the pure form reads
-// and leaves the per-frame fields alone.
-TEST(ReadConfigurationTest, LoadStoresWhatItReads) {
-    MemoryFileSystem files;
-    files.Put(ostrelle::kConfigurationFile, "[Weapons]\nList=\nWEAPON_C\n");
-    ostrelle::FileSystem* const previous = ostrelle::ReplaceModuleFileSystem(&files);
-    ostrelle::ModState = {};
-    ostrelle::ModState.enabled = false;
-    ostrelle::ModState.cockPending = true;
-
-    ostrelle::LoadConfiguration();
-    ostrelle::ReplaceModuleFileSystem(previous);
-
-    EXPECT_TRUE(ostrelle::ModState.enabled);
-    EXPECT_EQ(ostrelle::ModState.weaponNames, std::vector<std::string>{"WEAPON_C"});
-    EXPECT_TRUE(ostrelle::ModState.cockPending);
-    EXPECT_EQ(&ostrelle::ModuleFileSystem(), previous);
+    ostrelle::MemoryErrorOutput errors;
+    EXPECT_TRUE(
+        ostrelle::ReadListValue("Ostrelle.ini", "Weapons", "List", nullptr, files, errors).empty());
+    EXPECT_TRUE(
+        ostrelle::ReadListValue("other.ini", "Weapons", "List", nullptr, files, errors).empty());
+    EXPECT_EQ(errors.Take(), "Could not open file: Ostrelle.ini\nCould not open file: other.ini\n");
+    EXPECT_EQ(errors.Take(), "");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
+#include "platform/standard_error.h"
 
 namespace testing_support {
 
@@ -16,8 +18,13 @@ namespace testing_support {
 // it replaced.
 class ModuleMemoryFiles {
   public:
-    ModuleMemoryFiles() : replaced_(ostrelle::ReplaceModuleFileSystem(&files_)) {}
-    ~ModuleMemoryFiles() { ostrelle::ReplaceModuleFileSystem(replaced_); }
+    ModuleMemoryFiles()
+        : replaced_(ostrelle::ReplaceModuleFileSystem(&files_)),
+          replacedErrors_(ostrelle::ReplaceModuleErrorOutput(&errors_)) {}
+    ~ModuleMemoryFiles() {
+        ostrelle::ReplaceModuleErrorOutput(replacedErrors_);
+        ostrelle::ReplaceModuleFileSystem(replaced_);
+    }
     ModuleMemoryFiles(const ModuleMemoryFiles&) = delete;
     ModuleMemoryFiles& operator=(const ModuleMemoryFiles&) = delete;
 
@@ -27,11 +34,13 @@ class ModuleMemoryFiles {
     void Remove(const std::string& fileName) { files_.Remove(fileName); }
 
     // What the module wrote to its standard error since the last call.
-    std::string TakeErrorOutput() { return files_.TakeErrorOutput(); }
+    std::string TakeErrorOutput() { return errors_.Take(); }
 
   private:
     ostrelle::MemoryFileSystem files_;
+    ostrelle::MemoryErrorOutput errors_;
     ostrelle::FileSystem* replaced_;
+    ostrelle::ErrorOutput* replacedErrors_;
 };
 
 }  // namespace testing_support

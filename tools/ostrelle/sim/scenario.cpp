@@ -3,6 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "ostrelle/common/text.h"
+
 namespace ostrelle::tool {
 namespace {
 
@@ -19,16 +21,6 @@ struct Token {
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t';
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return lower;
 }
 
 // The words of one line with their columns; a "#" at the start of a word
@@ -121,7 +113,7 @@ class Arguments {
 
     bool OnOff() {
         const Token& token = Next("on or off");
-        const std::string word = Lower(token.text);
+        const std::string word = AsciiLower(token.text);
         if (word != "on" && word != "off") {
             Fail(token.column, "expected on or off, found `" + token.text + "`");
         }
@@ -151,7 +143,7 @@ std::optional<Number> ParseNumber(std::string_view text, Format... format) {
 }
 
 std::optional<std::uint32_t> ParseKeyCode(std::string_view text) {
-    const std::string word = Lower(text);
+    const std::string word = AsciiLower(text);
     if (word == "end") {
         return kEnd;
     }
@@ -189,7 +181,7 @@ Action ParseTrait(Arguments& args) {
     SetTrait trait;
     trait.weapon = args.Next("a weapon name").text;
     const Token& test = args.Next("a test: a or b");
-    const std::string which = Lower(test.text);
+    const std::string which = AsciiLower(test.text);
     if (which != "a" && which != "b") {
         args.Fail(test.column, "expected the test a or b, found `" + test.text + "`");
     }
@@ -203,7 +195,7 @@ Action ParseIni(Arguments& args) {
     WriteIni write;
     while (args.HasMore()) {
         const Token& option = args.Next("");
-        const std::string word = Lower(option.text);
+        const std::string word = AsciiLower(option.text);
         if (word == "bom") {
             write.byteOrderMark = true;
         } else if (word == "crlf") {
@@ -256,7 +248,7 @@ std::optional<GameSwitch> SwitchNamed(std::string_view word) {
 
 Action ParseCommand(const std::vector<Token>& tokens, int lineNumber) {
     Arguments args(tokens, lineNumber);
-    const std::string command = Lower(tokens[0].text);
+    const std::string command = AsciiLower(tokens[0].text);
     if (command == "right" || command == "left") {
         return ParseWeapon(args, command == "right" ? 0 : 1);
     }
@@ -298,13 +290,14 @@ Action ParseCommand(const std::vector<Token>& tokens, int lineNumber) {
 std::vector<std::string_view> SplitLines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
+        std::string_view line = TakeLine(text);
+        if (line.ends_with('\n')) {
+            line.remove_suffix(1);
+        }
         if (line.ends_with('\r')) {
             line.remove_suffix(1);
         }
         lines.push_back(line);
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return lines;
 }

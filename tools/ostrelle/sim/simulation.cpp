@@ -4,8 +4,10 @@
 #include <utility>
 
 #include "config/configuration.h"
+#include "config/ini_document.h"
 #include "host/keyboard.h"
 #include "host/script_main.h"
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
 #include "sim/host.h"
 #include "sim/script_runner.h"
@@ -26,7 +28,7 @@ std::uint64_t SimulatedTicks() {
 }
 
 std::string IniBytes(const WriteIni& write) {
-    std::string bytes = write.byteOrderMark ? "\xEF\xBB\xBF" : "";
+    std::string bytes = write.byteOrderMark ? std::string(kByteOrderMark) : "";
     for (const std::string& line : write.lines) {
         bytes += line + (write.crlf ? "\r\n" : "\n");
     }
@@ -46,9 +48,10 @@ std::string LineCount(std::size_t count) {
 // back when the run ends, however it ends.
 class FreshModule {
   public:
-    explicit FreshModule(FileSystem& files)
+    FreshModule(FileSystem& files, ErrorOutput& errors)
         : savedState_(std::exchange(ModState, {})),
           savedFiles_(ReplaceModuleFileSystem(&files)),
+          savedErrors_(ReplaceModuleErrorOutput(&errors)),
           savedTicks_(ReplaceTickSource(&SimulatedTicks)) {
         for (std::size_t key = 0; key < KeyStateTable.size(); ++key) {
             savedKeys_[key] = {KeyStateTable[key].downTime.exchange(0),
@@ -63,6 +66,7 @@ class FreshModule {
             KeyStateTable[key].upTime = savedKeys_[key].second;
         }
         ReplaceTickSource(savedTicks_);
+        ReplaceModuleErrorOutput(savedErrors_);
         ReplaceModuleFileSystem(savedFiles_);
         ModState = std::move(savedState_);
     }
@@ -72,6 +76,7 @@ class FreshModule {
   private:
     ModStateData savedState_;
     FileSystem* savedFiles_;
+    ErrorOutput* savedErrors_;
     TickSource savedTicks_;
     std::array<std::pair<std::uint64_t, std::uint64_t>, 256> savedKeys_{};
 };
@@ -147,7 +152,7 @@ class StepApplier {
     MemoryFileSystem& files_;
 };
 
-FrameRecord RunOneFrame(sim::ScriptRunner& runner, MemoryFileSystem& files, int number,
+FrameRecord RunOneFrame(sim::ScriptRunner& runner, MemoryErrorOutput& errors, int number,
                         std::vector<std::string> changes) {
     sim::Host& host = sim::TheHost();
     FrameRecord frame;
@@ -158,7 +163,7 @@ FrameRecord RunOneFrame(sim::ScriptRunner& runner, MemoryFileSystem& files, int 
     frame.armedBefore = ModState.cockPending;
     host.events.clear();
     runner.RunFrame();
-    frame.messages = files.TakeErrorOutput();
+    frame.messages = errors.Take();
     frame.injected = host.Injections();
     frame.armedAfter = ModState.cockPending;
     frame.enabled = ModState.enabled;
@@ -172,7 +177,8 @@ FrameRecord RunOneFrame(sim::ScriptRunner& runner, MemoryFileSystem& files, int 
 SimResult RunScenario(const Scenario& scenario, std::string_view iniBytes) {
     MemoryFileSystem files;
     files.Put(kConfigurationFile, std::string(iniBytes));
-    FreshModule fresh(files);
+    MemoryErrorOutput errors;
+    FreshModule fresh(files, errors);
     sim::Host& host = sim::TheHost();
     SimResult result;
     {
@@ -188,7 +194,7 @@ SimResult RunScenario(const Scenario& scenario, std::string_view iniBytes) {
             }
             for (int i = 0; i < frames->count; ++i) {
                 const int number = static_cast<int>(result.frames.size()) + 1;
-                result.frames.push_back(RunOneFrame(runner, files, number, std::move(changes)));
+                result.frames.push_back(RunOneFrame(runner, errors, number, std::move(changes)));
                 changes.clear();
             }
             result.frames[result.frames.size() - static_cast<std::size_t>(frames->count)].label =

@@ -5,6 +5,7 @@
 
 #include "ostrelle/sim/scenario.h"
 #include "ostrelle/sim/simulation.h"
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
 #include "state/mod_state.h"
 #include "support/temp_dir.h"
@@ -127,6 +128,8 @@ TEST(SimRun, LeavesTheModuleAsItFoundIt) {
     const ostrelle::ModStateData saved = std::exchange(ostrelle::ModState, distinctive);
     ostrelle::MemoryFileSystem testFiles;
     ostrelle::FileSystem* const savedFiles = ostrelle::ReplaceModuleFileSystem(&testFiles);
+    ostrelle::MemoryErrorOutput testErrors;
+    ostrelle::ErrorOutput* const savedErrors = ostrelle::ReplaceModuleErrorOutput(&testErrors);
 
     const auto result = RunScenario(ParseScenario("frame\n"
                                                   "remove-ini\n"
@@ -134,6 +137,7 @@ TEST(SimRun, LeavesTheModuleAsItFoundIt) {
                                                   "press numpad7\n"
                                                   "frame\n"),
                                     "[Weapons]\nList=\nWEAPON_A\n");
+    ostrelle::ErrorOutput& errorsAfter = *ostrelle::ReplaceModuleErrorOutput(savedErrors);
     ostrelle::FileSystem& filesAfter = *ostrelle::ReplaceModuleFileSystem(savedFiles);
     const ostrelle::ModStateData after = std::exchange(ostrelle::ModState, saved);
 
@@ -146,7 +150,8 @@ TEST(SimRun, LeavesTheModuleAsItFoundIt) {
     EXPECT_EQ(after.playerPed, distinctive.playerPed);
     EXPECT_EQ(after.cockPending, distinctive.cockPending);
     EXPECT_EQ(&filesAfter, &testFiles);
-    EXPECT_EQ(testFiles.TakeErrorOutput(), "");
+    EXPECT_EQ(&errorsAfter, &testErrors);
+    EXPECT_EQ(testErrors.Take(), "");
 }
 
 }  // namespace
