@@ -5,8 +5,8 @@
 
 #include "ostrelle/check/check_reading.h"
 #include "ostrelle/check/checks.h"
-#include "ostrelle/platform/file_kind.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/platform/file_kind.h"
 #include "ostrelle/platform/read_file.h"
 
 namespace ostrelle::tool {

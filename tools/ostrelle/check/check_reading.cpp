@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <array>
 
-#include "config/text_mode_lines.h"
-
 namespace ostrelle::tool {
 namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The bytes opened by the readers as Ostrelle.ini, read in place: a large
 // file is not copied for them.
@@ -18,10 +14,15 @@ class BytesAsConfiguration final : public FileSystem {
     InputFile Open(const std::string& fileName) override {
         return fileName == kConfigurationFile ? InputFile::FromMemory(bytes_) : InputFile();
     }
-    void WriteErrorLine(std::string_view) override {}
 
   private:
     std::string_view bytes_;
+};
+
+// The bytes always open, so the list reader has nothing to say.
+class NoErrorOutput final : public ErrorOutput {
+  public:
+    void WriteLine(std::string_view) override {}
 };
 
 // Keeps the texts the readers report, which live only while they read, for
@@ -116,52 +117,35 @@ class ListRecorder final : public ListObserver {
   public:
     ListRecorder(std::vector<ListLineSeen>& lines, TextKeeper& keeper)
         : lines_(lines), keeper_(keeper) {}
-    void OnLine(const ListScanEvent& event) override {
-        lines_.push_back(Seen(event.lineNumber, event.rawLine, event.line, keeper_));
-        lines_.back().reached = true;
-        lines_.back().state = event.state;
-        lines_.back().step = event.step;
-    }
-
     // The classified text is a part of the raw line, which the kept line
     // holds byte for byte.
-    static ListLineSeen Seen(std::size_t number, std::string_view raw, const ListLine& line,
-                             TextKeeper& keeper) {
-        ListLineSeen seen{number, keeper.Line(number, raw), {}, line.lineClass,
-                          false,  ListState::Outside,       {}};
-        const auto offset = line.text.data() - raw.data();
-        if (line.text.empty()) {
+    void OnLine(const ListScanEvent& event) override {
+        const std::string_view raw = event.rawLine;
+        const std::string_view text = event.line.text;
+        ListLineSeen& seen = lines_.emplace_back(ListLineSeen{event.lineNumber,
+                                                              keeper_.Line(event.lineNumber, raw),
+                                                              {},
+                                                              event.line.lineClass,
+                                                              event.reached,
+                                                              event.state,
+                                                              event.step});
+        const auto offset = text.data() - raw.data();
+        if (text.empty()) {
             seen.text = {};
-        } else if (offset >= 0 &&
-                   static_cast<std::size_t>(offset) + line.text.size() <= raw.size()) {
-            seen.text = seen.raw.substr(static_cast<std::size_t>(offset), line.text.size());
+        } else if (offset >= 0 && static_cast<std::size_t>(offset) + text.size() <= raw.size()) {
+            seen.text = seen.raw.substr(static_cast<std::size_t>(offset), text.size());
         } else {
-            seen.text = keeper.Copy(line.text);
+            seen.text = keeper_.Copy(text);
         }
-        return seen;
     }
+
+    // The checks ask what a list that went on would have held.
+    bool FollowsPastEnd() const override { return true; }
 
   private:
     std::vector<ListLineSeen>& lines_;
     TextKeeper& keeper_;
 };
-
-// The lines the list reader did not reach, split and classified as it would
-// have: the checks ask what a list that went on would have held.
-void AddUnreachedLines(std::string_view bytes, std::vector<ListLineSeen>& lines,
-                       TextKeeper& keeper) {
-    InputFile file = InputFile::FromMemory(bytes);
-    TextModeLines split;
-    std::string_view line;
-    std::size_t number = 0;
-    while (NextTextModeLine(file, split, line)) {
-        if (++number <= lines.size()) {
-            continue;
-        }
-        const ListLine classified = ClassifyListLine(line, kListSection, kListKey);
-        lines.push_back(ListRecorder::Seen(number, line, classified, keeper));
-    }
-}
 
 // Each line as the document reader splits and parses it, with the section it
 // stands in. Only the lines are recorded: a document of every key is no use
@@ -184,20 +168,18 @@ void RecordDocumentLines(IniDocumentReader& reader, ConfigurationReading& readin
     }
 }
 
-// The module's switch: the last ENABLED under [General], any case, and only
-// a value of exactly "0" turns the module off.
-bool Enabled(const std::vector<DocLineSeen>& lines) {
-    bool enabled = true;
+}  // namespace
+
+const DocLineSeen* SwitchLine(const std::vector<DocLineSeen>& lines) {
+    const DocLineSeen* found = nullptr;
     for (const DocLineSeen& line : lines) {
-        if (line.kind == LineKind::KeyValue && line.In("general") &&
-            NormalizeName(std::string(line.name)) == "enabled") {
-            enabled = line.value != "0";
+        if (line.kind == LineKind::KeyValue && line.In(kSwitchSection) &&
+            EqualsIgnoringCase(line.name, kSwitchKey)) {
+            found = &line;
         }
     }
-    return enabled;
+    return found;
 }
-
-}  // namespace
 
 const ListLineSeen* ConfigurationReading::ListLine(std::size_t number) const {
     return number >= 1 && number <= listLines.size() ? &listLines[number - 1] : nullptr;
@@ -215,6 +197,7 @@ std::vector<std::size_t> ConfigurationReading::NameLines() const {
 
 ConfigurationReading ReadConfigurationBytes(std::string_view bytes) {
     BytesAsConfiguration files(bytes);
+    NoErrorOutput errors;
     ConfigurationReading reading;
     // Each reader records a line for each LF, and one after the last: the
     // records are most of a reading's size, which growing by doubling would
@@ -226,11 +209,7 @@ ConfigurationReading ReadConfigurationBytes(std::string_view bytes) {
         TextKeeper keeper(bytes, reading.copies);
         ListRecorder listRecorder(reading.listLines, keeper);
         reading.verdict.weaponNames =
-            ReadListValue(kConfigurationFile, kListSection, kListKey, &listRecorder, files);
-    }
-    {
-        TextKeeper keeper(bytes, reading.copies);
-        AddUnreachedLines(bytes, reading.listLines, keeper);
+            ReadListValue(kConfigurationFile, kListSection, kListKey, &listRecorder, files, errors);
     }
     {
         TextKeeper keeper(bytes, reading.copies);
@@ -238,14 +217,20 @@ ConfigurationReading ReadConfigurationBytes(std::string_view bytes) {
         RecordDocumentLines(reader, reading, keeper);
         reading.hasBom = reader.hasBom;
     }
-    reading.verdict.enabled = Enabled(reading.docLines);
+    if (reading.hasBom) {
+        reading.namesWithoutBom = ReadListNames(bytes.substr(kByteOrderMark.size())).size();
+    }
+    // Only a value of exactly "0" turns the module off.
+    const DocLineSeen* switchLine = SwitchLine(reading.docLines);
+    reading.verdict.enabled = switchLine == nullptr || switchLine->value != "0";
     reading.utf16 = GuessUtf16(bytes);
     return reading;
 }
 
 std::vector<std::string> ReadListNames(std::string_view bytes) {
     BytesAsConfiguration files(bytes);
-    return ReadListValue(kConfigurationFile, kListSection, kListKey, nullptr, files);
+    NoErrorOutput errors;
+    return ReadListValue(kConfigurationFile, kListSection, kListKey, nullptr, files, errors);
 }
 
 }  // namespace ostrelle::tool

@@ -12,11 +12,9 @@
 #include "config/ini_document.h"
 #include "config/list_reader.h"
 #include "ostrelle/check/encoding.h"
+#include "ostrelle/common/text.h"
 
 namespace ostrelle::tool {
-
-inline constexpr char kListSection[] = "Weapons";
-inline constexpr char kListKey[] = "List";
 
 // The texts of a reading are views into the bytes it was made from, or into
 // the reading's own copies where a reader changed a line; either way they live
@@ -52,9 +50,10 @@ struct DocLineSeen {
     const SectionSeen* section = nullptr;  // the line's own, for a header; none before any
     LineKind kind = LineKind::None;
 
-    // Whether the line stands in a section of that normalised name.
+    // Whether the line stands in a section of that name, as the document
+    // reader matches names.
     bool In(std::string_view sectionName) const {
-        return section != nullptr && section->name == sectionName;
+        return section != nullptr && EqualsIgnoringCase(section->name, sectionName);
     }
 };
 
@@ -62,7 +61,9 @@ struct ConfigurationReading {
     Configuration verdict;                // what a load of the module makes of the file
     std::vector<ListLineSeen> listLines;  // every line of the file, in order
     std::vector<DocLineSeen> docLines;
-    bool hasBom = false;             // as the document reader found it
+    bool hasBom = false;  // as the document reader found it
+    // With hasBom, how many names the list reader returns once the mark is gone.
+    std::size_t namesWithoutBom = 0;
     Utf16Guess utf16;                // whether the bytes are UTF-16 text
     std::deque<std::string> copies;  // texts that stand in the bytes other than as read
     std::deque<SectionSeen> sections;
@@ -73,6 +74,23 @@ struct ConfigurationReading {
     // The line of each name the list reader returned, in list order.
     std::vector<std::size_t> NameLines() const;
 };
+
+// The file's names as messages and fixes write them.
+inline std::string ListHeader() {
+    return SectionHeader(kListSection);  // [Weapons]
+}
+inline std::string ListStart() {
+    return std::string(kListKey) + '=';  // List=
+}
+inline std::string SwitchHeader() {
+    return SectionHeader(kSwitchSection);  // [General]
+}
+inline std::string SwitchOff() {
+    return std::string(kSwitchKey) + "=0";  // ENABLED=0
+}
+
+// The last ENABLED line under [General], whose value is the one that counts.
+const DocLineSeen* SwitchLine(const std::vector<DocLineSeen>& lines);
 
 // Runs the module's readers on the bytes, held in memory as Ostrelle.ini, and
 // records what each reader saw. The reading refers to the bytes.

@@ -1,8 +1,9 @@
-// The two forms of the `ostrelle check` report: text for people, JSON for tools.
+#include "ostrelle/check/check_report.h"
+
 #include <algorithm>
 #include <sstream>
 
-#include "ostrelle/check/check_report.h"
+#include "ostrelle/check/check_reading.h"
 #include "ostrelle/common/text.h"
 
 namespace ostrelle::tool {
@@ -28,7 +29,8 @@ std::string Summary(const CheckReport& report) {
 std::string SwitchSummary(const CheckReport& report) {
     std::string text = report.enabled ? "enabled" : "disabled";
     if (report.switchLine == 0) {
-        return text + " (no ENABLED line under [General]; only ENABLED=0 there turns it off)";
+        return text + " (no " + std::string(kSwitchKey) + " line under " + SwitchHeader() +
+               "; only " + SwitchOff() + " there turns it off)";
     }
     return text + ", by line " + std::to_string(report.switchLine) + ": " +
            Printable(report.switchText);

@@ -1,5 +1,6 @@
 #include "ostrelle/common/text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ostrelle::tool {
@@ -13,6 +14,10 @@ std::string Hex(const char* format, unsigned value) {
     char buffer[8];
     std::snprintf(buffer, sizeof buffer, format, value);
     return buffer;
+}
+
+char LowerByte(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 std::string Escape(unsigned char byte) {
@@ -112,6 +117,49 @@ std::size_t Utf8SequenceLength(std::string_view text) {
         return code < lead.smallest || code > 0x10FFFF || surrogate ? 0 : lead.length;
     }
     return 0;
+}
+
+char AsciiUpperByte(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string AsciiUpper(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpperByte);
+    return upper;
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), LowerByte);
+    return lower;
+}
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return LowerByte(x) == LowerByte(y);
+           });
+}
+
+bool LessIgnoringCase::operator()(std::string_view a, std::string_view b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return AsciiUpperByte(x) < AsciiUpperByte(y);
+    });
+}
+
+std::string Plural(std::size_t count, const char* one, const char* many) {
+    return std::to_string(count) + ' ' + (count == 1 ? one : many);
+}
+
+std::string SectionHeader(std::string_view name) {
+    return "[" + std::string(name) + "]";
+}
+
+std::string_view TakeLine(std::string_view& text) {
+    const std::size_t length = std::min(text.find('\n'), text.size() - 1) + 1;
+    const std::string_view line = text.substr(0, length);
+    text.remove_prefix(line.size());
+    return line;
 }
 
 std::string Printable(std::string_view text) {

@@ -36,6 +36,31 @@ std::string PrintableWhole(std::string_view text);
 // the text, or 0 when there is none there.
 std::size_t Utf8SequenceLength(std::string_view text);
 
+// The byte raised when it is a to z.
+char AsciiUpperByte(char c);
+
+// The text with a to z raised, or A to Z lowered; other bytes stay: names in
+// the file are ASCII words, and the game's name hash ignores their case.
+std::string AsciiUpper(std::string_view text);
+std::string AsciiLower(std::string_view text);
+
+// Whether the texts are the same but for the case of A to Z.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+
+// Orders texts regardless of the case of A to Z.
+struct LessIgnoringCase {
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
+// "1 name", "2 names".
+std::string Plural(std::size_t count, const char* one, const char* many);
+
+// "[name]": a section header as the file writes it.
+std::string SectionHeader(std::string_view name);
+
+// Takes the first line off text and returns it with its LF, when it has one.
+std::string_view TakeLine(std::string_view& text);
+
 // Whether the text is valid UTF-8 throughout.
 bool IsUtf8(std::string_view text);
 

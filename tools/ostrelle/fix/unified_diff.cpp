@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "ostrelle/common/text.h"
+
 namespace ostrelle::tool {
 namespace {
 
@@ -13,9 +15,7 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 std::vector<std::string_view> Lines(std::string_view bytes) {
     std::vector<std::string_view> lines;
     while (!bytes.empty()) {
-        const std::size_t length = std::min(bytes.find('\n'), bytes.size() - 1) + 1;
-        lines.push_back(bytes.substr(0, length));
-        bytes.remove_prefix(length);
+        lines.push_back(TakeLine(bytes));
     }
     return lines;
 }

@@ -4,20 +4,12 @@
 #include <string>
 #include <unordered_map>
 
+#include "ostrelle/common/text.h"
+
 namespace ostrelle::tool {
 namespace {
 
 constexpr std::string_view kPrefix = "WEAPON_";
-
-char UpperByte(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), UpperByte);
-    return upper;
-}
 
 // A label or a name as players may write it: case, blanks, hyphens and
 // apostrophes (also the typographic one, U+2019) do not count.
@@ -33,7 +25,7 @@ std::string LabelKey(std::string_view text, std::size_t limit = std::string::npo
         }
         const char c = text[at];
         if (c != ' ' && c != '\t' && c != '-' && c != '\'') {
-            key += UpperByte(c);
+            key += AsciiUpperByte(c);
         }
     }
     return key;
@@ -88,7 +80,7 @@ const CatalogueWeapon* FindWeapon(std::string_view name) {
     if (name.size() > LongestKey()) {
         return nullptr;
     }
-    const auto found = ByName().find(Upper(name));
+    const auto found = ByName().find(AsciiUpper(name));
     return found == ByName().end() ? nullptr : found->second;
 }
 
@@ -106,11 +98,11 @@ std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t lim
     if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > limit) {
         return over;
     }
-    while (!a.empty() && !b.empty() && UpperByte(a.front()) == UpperByte(b.front())) {
+    while (!a.empty() && !b.empty() && AsciiUpperByte(a.front()) == AsciiUpperByte(b.front())) {
         a.remove_prefix(1);
         b.remove_prefix(1);
     }
-    while (!a.empty() && !b.empty() && UpperByte(a.back()) == UpperByte(b.back())) {
+    while (!a.empty() && !b.empty() && AsciiUpperByte(a.back()) == AsciiUpperByte(b.back())) {
         a.remove_suffix(1);
         b.remove_suffix(1);
     }
@@ -133,11 +125,11 @@ std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t lim
         }
         std::size_t least = row[0];
         for (std::size_t j = from; j <= to; ++j) {
-            const bool same = UpperByte(a[i - 1]) == UpperByte(b[j - 1]);
+            const bool same = AsciiUpperByte(a[i - 1]) == AsciiUpperByte(b[j - 1]);
             std::size_t cost =
                 std::min({last[j - 1] + (same ? 0 : 1), last[j] + 1, row[j - 1] + 1});
-            if (i > 1 && j > 1 && UpperByte(a[i - 1]) == UpperByte(b[j - 2]) &&
-                UpperByte(a[i - 2]) == UpperByte(b[j - 1])) {
+            if (i > 1 && j > 1 && AsciiUpperByte(a[i - 1]) == AsciiUpperByte(b[j - 2]) &&
+                AsciiUpperByte(a[i - 2]) == AsciiUpperByte(b[j - 1])) {
                 cost = std::min(cost, beforeLast[j - 2] + 1);
             }
             row[j] = std::min(cost, over);
@@ -168,7 +160,7 @@ std::vector<Suggestion> SuggestWeapons(std::string_view written) {
     if (written.size() > LongestKey() + MaxEditsFor(written)) {
         return suggestions;
     }
-    const std::string upper = Upper(written);
+    const std::string upper = AsciiUpper(written);
     const bool prefixed = upper.starts_with(kPrefix);
     const std::string withPrefix = std::string(kPrefix) + upper;
     if (!prefixed) {

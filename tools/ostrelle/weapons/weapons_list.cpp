@@ -66,11 +66,7 @@ std::vector<std::string> WeaponGroups() {
 
 std::optional<std::string> FindWeaponGroup(std::string_view name) {
     for (const std::string& group : WeaponGroups()) {
-        const bool same = group.size() == name.size() &&
-                          std::equal(group.begin(), group.end(), name.begin(), [](char a, char b) {
-                              return a == (b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b);
-                          });
-        if (same) {
+        if (EqualsIgnoringCase(group, name)) {
             return group;
         }
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "config/configuration.h"
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
 #include "support/case_names.h"
 
@@ -28,7 +29,8 @@ TEST_P(Readings, AgreeWithTheModulesLoad) {
     const std::string& bytes = GetParam().bytes;
     ostrelle::MemoryFileSystem files;
     files.Put(ostrelle::kConfigurationFile, bytes);
-    const ostrelle::Configuration loaded = ostrelle::ReadConfiguration(files);
+    ostrelle::MemoryErrorOutput errors;
+    const ostrelle::Configuration loaded = ostrelle::ReadConfiguration(files, errors);
     const ostrelle::tool::ConfigurationReading reading = ReadConfigurationBytes(bytes);
     EXPECT_EQ(reading.verdict.enabled, loaded.enabled);
     EXPECT_EQ(reading.verdict.weaponNames, loaded.weaponNames);

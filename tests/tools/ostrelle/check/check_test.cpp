@@ -10,7 +10,10 @@
 #include "config/ini_document.h"
 #include "config/list_reader.h"
 #include "ostrelle/common/text.h"
+#include "platform/file_system.h"
+#include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
+#include "platform/standard_error.h"
 #include "state/mod_state.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
@@ -292,14 +295,16 @@ class CountingIniObserver final : public ostrelle::IniLineObserver {
 TEST_P(CheckPitfalls, ObserversLeaveTheReadersResultsUnchanged) {
     const std::string file = Write(GetParam().content).string();
     CountingListObserver listObserver;
-    EXPECT_EQ(ostrelle::ReadListValue(file, "Weapons", "List", &listObserver),
-              ostrelle::ReadListValue(file, "Weapons", "List"));
+    ostrelle::FileSystem& files = ostrelle::SystemFileSystem();
+    ostrelle::ErrorOutput& errors = ostrelle::StandardError();
+    EXPECT_EQ(ostrelle::ReadListValue(file, "Weapons", "List", &listObserver, files, errors),
+              ostrelle::ReadListValue(file, "Weapons", "List", nullptr, files, errors));
 
     ostrelle::IniDocument observed;
     ostrelle::IniDocument plain;
     CountingIniObserver iniObserver;
-    ostrelle::IniDocumentReader(file).ReadInto(observed, &iniObserver);
-    ostrelle::IniDocumentReader(file).ReadInto(plain);
+    ostrelle::IniDocumentReader(file, files).ReadInto(observed, &iniObserver);
+    ostrelle::IniDocumentReader(file, files).ReadInto(plain);
     EXPECT_EQ(observed.entries.size(), plain.entries.size());
     for (std::size_t i = 0; i < std::min(observed.entries.size(), plain.entries.size()); ++i) {
         EXPECT_EQ(observed.entries[i].first, plain.entries[i].first);
@@ -419,10 +424,12 @@ std::string WithoutLines(std::string_view bytes, const std::set<std::size_t>& nu
 std::vector<std::pair<std::size_t, std::size_t>> CutOffByRereading(const std::string& bytes) {
     const auto read = [](const std::string& variant) {
         ostrelle::MemoryFileSystem files;
+        ostrelle::MemoryErrorOutput errors;
         files.Put("Ostrelle.ini", variant);
         StopFinder finder;
         const std::size_t names =
-            ostrelle::ReadListValue("Ostrelle.ini", "Weapons", "List", &finder, files).size();
+            ostrelle::ReadListValue("Ostrelle.ini", "Weapons", "List", &finder, files, errors)
+                .size();
         return std::pair{names, finder.stop};
     };
     std::vector<std::pair<std::size_t, std::size_t>> cut;
