@@ -2,8 +2,9 @@
 // through the module.
 #include <iostream>
 
-#include "ostrelle/platform/console.h"
 #include "ostrelle/cli/start.h"
+#include "ostrelle/platform/console.h"
+#include "ostrelle/platform/program.h"
 
 int main(int argc, char** argv) {
     const ostrelle::tool::ConsoleOutput console;

@@ -9,7 +9,7 @@
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/fix/dry_run.h"
 #include "ostrelle/fix/fix_file.h"
-#include "ostrelle/platform/console.h"
+#include "ostrelle/platform/program.h"
 #include "ostrelle/platform/read_file.h"
 #include "ostrelle/sim/scenario.h"
 #include "ostrelle/sim/simulation.h"

@@ -1,8 +1,6 @@
 #define WIN32_LEAN_AND_MEAN
 #define NOMINMAX
 #include <windows.h>
-// After windows.h, which it needs.
-#include <shellapi.h>
 
 #include <algorithm>
 #include <iostream>
@@ -11,7 +9,6 @@
 
 #include "ostrelle/platform/console.h"
 #include "ostrelle/platform/utf8_to_utf16.h"
-#include "ostrelle/platform/wide_text_win32.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -96,47 +93,6 @@ struct ConsoleOutput::Streams {
     std::streambuf* outBefore = nullptr;
     std::streambuf* errBefore = nullptr;
 };
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-    int count = 0;
-    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide == nullptr) {
-        // Only when memory has run out: the ANSI arguments are better than none.
-        return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
-    }
-    std::vector<std::string> args;
-    for (int at = 1; at < count; ++at) {
-        args.push_back(Utf8FromWide(wide[at]));
-    }
-    LocalFree(wide);
-    return args;
-}
-
-std::size_t ConsoleProcessCount() {
-    // Room for two is enough to tell "alone" from "shared"; a larger count
-    // comes back as the return value all the same.
-    DWORD processes[2] = {};
-    return GetConsoleProcessList(processes, 2);
-}
-
-std::filesystem::path ProgramFolder() {
-    std::wstring name(MAX_PATH, L'\0');
-    while (true) {
-        const DWORD length =
-            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
-        if (length == 0) {
-            return ".";
-        }
-        if (length < name.size()) {
-            name.resize(length);
-            return std::filesystem::path(name).parent_path();
-        }
-        if (name.size() >= 32768) {
-            return ".";
-        }
-        name.resize(name.size() * 2);
-    }
-}
 
 ConsoleOutput::ConsoleOutput() {
     std::unique_ptr<ConsoleBuffer> out = ConsoleBufferFor(STD_OUTPUT_HANDLE);

@@ -1,0 +1,56 @@
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+
+#include <algorithm>
+#include <string>
+
+#include "ostrelle/platform/program.h"
+#include "ostrelle/platform/wide_text_win32.h"
+
+namespace ostrelle::tool {
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) {
+        // Only when memory has run out: the ANSI arguments are better than none.
+        return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
+    }
+    std::vector<std::string> args;
+    for (int at = 1; at < count; ++at) {
+        args.push_back(Utf8FromWide(wide[at]));
+    }
+    LocalFree(wide);
+    return args;
+}
+
+std::size_t ConsoleProcessCount() {
+    // Room for two is enough to tell "alone" from "shared"; a larger count
+    // comes back as the return value all the same.
+    DWORD processes[2] = {};
+    return GetConsoleProcessList(processes, 2);
+}
+
+std::filesystem::path ProgramFolder() {
+    std::wstring name(MAX_PATH, L'\0');
+    while (true) {
+        const DWORD length =
+            GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) {
+            return ".";
+        }
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).parent_path();
+        }
+        if (name.size() >= 32768) {
+            return ".";
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+}  // namespace ostrelle::tool
