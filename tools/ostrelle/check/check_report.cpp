@@ -36,12 +36,36 @@ std::string SwitchSummary(const CheckReport& report) {
            Printable(report.switchText);
 }
 
-std::string JsonLine(std::size_t line) {
-    return line == 0 ? "null" : std::to_string(line);
+Json JsonLine(std::size_t line) {
+    return line == 0 ? Json(nullptr) : Json(line);
 }
 
-std::string JsonOrNull(const std::string& text) {
-    return text.empty() ? "null" : JsonString(text);
+Json WeaponJson(const ListedWeapon& weapon) {
+    Json json = {{"name", JsonText(weapon.name)}};
+    // JSON text is Unicode: bytes that are not UTF-8 read as Latin-1 there,
+    // where two different names could look the same.
+    if (!IsUtf8(weapon.name)) {
+        json["nameHex"] = HexBytes(weapon.name);
+    }
+    json["line"] = JsonLine(weapon.line);
+    json["label"] = JsonTextUnlessEmpty(weapon.label);
+    json["group"] = JsonTextUnlessEmpty(weapon.group);
+    return json;
+}
+
+Json FindingJson(const Finding& finding) {
+    Json json = {{"line", JsonLine(finding.line)},
+                 {"severity", SeverityName(finding.severity)},
+                 {"code", std::string(CodeName(finding.code))},
+                 {"message", JsonText(finding.message)},
+                 {"fix", JsonText(finding.fix)}};
+    if (finding.suggestions) {
+        Json& suggestions = json["suggestions"] = Json::array();
+        for (const std::string& suggestion : *finding.suggestions) {
+            suggestions.push_back(JsonText(suggestion));
+        }
+    }
+    return json;
 }
 
 }  // namespace
@@ -90,63 +114,40 @@ std::string FormatReport(const CheckReport& report) {
     return out.str();
 }
 
-std::string FormatReportJson(const CheckReport& report, const std::string& fields,
+Json CheckReportJson(const CheckReport& report, const Json& fields, std::optional<int> exitStatus) {
+    Json json = {{"file", JsonText(report.file)}};
+    for (const auto& [name, value] : fields.items()) {
+        json[name] = value;
+    }
+    json["enabled"] = report.enabled;
+    json["switch"] = report.switchLine == 0
+                         ? Json(nullptr)
+                         : Json{{"line", report.switchLine}, {"text", JsonText(report.switchText)}};
+    Json& weapons = json["weapons"] = Json::array();
+    for (const ListedWeapon& weapon : report.weapons) {
+        weapons.push_back(WeaponJson(weapon));
+    }
+    Json& findings = json["findings"] = Json::array();
+    for (const Finding& finding : report.findings) {
+        findings.push_back(FindingJson(finding));
+    }
+    json["warnings"] = report.Count(Severity::Warning);
+    json["notes"] = report.Count(Severity::Note);
+    json["exitStatus"] = exitStatus.value_or(report.ExitStatus());
+    return json;
+}
+
+std::string FormatReportJson(const CheckReport& report, const Json& fields,
                              std::optional<int> exitStatus) {
-    std::ostringstream out;
-    out << "{\n  \"file\": " << JsonString(report.file) << ",\n" << fields;
-    out << "  \"enabled\": " << (report.enabled ? "true" : "false") << ",\n";
-    out << "  \"switch\": ";
-    if (report.switchLine == 0) {
-        out << "null,\n";
-    } else {
-        out << "{\"line\": " << report.switchLine << ", \"text\": " << JsonString(report.switchText)
-            << "},\n";
-    }
-    out << "  \"weapons\": [";
-    for (std::size_t i = 0; i < report.weapons.size(); ++i) {
-        const ListedWeapon& weapon = report.weapons[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"name\": " << JsonString(weapon.name);
-        // JSON text is Unicode: bytes that are not UTF-8 read as Latin-1
-        // there, where two different names could look the same.
-        if (!IsUtf8(weapon.name)) {
-            out << ", \"nameHex\": \"" << HexBytes(weapon.name) << '"';
-        }
-        out << ", \"line\": " << JsonLine(weapon.line)
-            << ", \"label\": " << JsonOrNull(weapon.label)
-            << ", \"group\": " << JsonOrNull(weapon.group) << "}";
-    }
-    out << (report.weapons.empty() ? "],\n" : "\n  ],\n");
-    out << "  \"findings\": [";
-    for (std::size_t i = 0; i < report.findings.size(); ++i) {
-        const Finding& finding = report.findings[i];
-        out << (i == 0 ? "\n" : ",\n") << "    {\"line\": " << JsonLine(finding.line)
-            << ", \"severity\": \"" << SeverityName(finding.severity)
-            << "\", \"code\": " << JsonString(CodeName(finding.code))
-            << ", \"message\": " << JsonString(finding.message)
-            << ", \"fix\": " << JsonString(finding.fix);
-        if (finding.suggestions) {
-            out << ", \"suggestions\": [";
-            for (std::size_t j = 0; j < finding.suggestions->size(); ++j) {
-                out << (j == 0 ? "" : ", ") << JsonString((*finding.suggestions)[j]);
-            }
-            out << "]";
-        }
-        out << "}";
-    }
-    out << (report.findings.empty() ? "],\n" : "\n  ],\n");
-    out << "  \"warnings\": " << report.Count(Severity::Warning) << ",\n";
-    out << "  \"notes\": " << report.Count(Severity::Note) << ",\n";
-    out << "  \"exitStatus\": " << exitStatus.value_or(report.ExitStatus()) << "\n}\n";
-    return out.str();
+    return FormatJson(CheckReportJson(report, fields, exitStatus));
+}
+
+Json CheckErrorJson(const std::string& file, const std::string& error) {
+    return {{"file", JsonText(file)}, {"error", JsonText(error)}, {"exitStatus", 2}};
 }
 
 std::string FormatErrorJson(const std::string& file, const std::string& error) {
-    return "{\n  \"file\": " + JsonString(file) + ",\n  \"error\": " + JsonString(error) +
-           ",\n  \"exitStatus\": 2\n}\n";
-}
-
-Json CheckReportJson(const CheckReport& report) {
-    return Json::parse(FormatReportJson(report));
+    return FormatJson(CheckErrorJson(file, error));
 }
 
 }  // namespace ostrelle::tool

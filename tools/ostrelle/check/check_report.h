@@ -12,14 +12,16 @@ namespace ostrelle::tool {
 
 std::string FormatReport(const CheckReport& report);
 
-// The report as a JSON object, for commands that print it inside their own.
-Json CheckReportJson(const CheckReport& report);
-
-std::string FormatReport(const CheckReport& report);
-// fields: more members of the object, each line "  \"name\": value,\n", put
-// after "file". exitStatus: the command's, when it is not the report's.
-std::string FormatReportJson(const CheckReport& report, const std::string& fields = {},
+// The report as a JSON object. fields: more members, put after "file", for
+// commands that add their own; exitStatus: the command's, when it is not the
+// report's.
+Json CheckReportJson(const CheckReport& report, const Json& fields = Json::object(),
+                     std::optional<int> exitStatus = std::nullopt);
+std::string FormatReportJson(const CheckReport& report, const Json& fields = Json::object(),
                              std::optional<int> exitStatus = std::nullopt);
+
+// The JSON of a file that could not be read, in place of its report.
+Json CheckErrorJson(const std::string& file, const std::string& error);
 std::string FormatErrorJson(const std::string& file, const std::string& error);
 
 }  // namespace ostrelle::tool

@@ -27,6 +27,10 @@ Json JsonTextOrNull(const std::optional<std::string>& text) {
     return text ? JsonText(*text) : Json(nullptr);
 }
 
+Json JsonTextUnlessEmpty(std::string_view text) {
+    return text.empty() ? Json(nullptr) : JsonText(text);
+}
+
 std::string FormatJson(const Json& document) {
     return document.dump(2) + '\n';
 }

@@ -22,6 +22,10 @@ Json JsonText(std::string_view bytes);
 // JsonText of the text, or null when there is none.
 Json JsonTextOrNull(const std::optional<std::string>& text);
 
+// JsonText of the text, or null when it is empty: for the fields the tool
+// leaves empty when there is nothing to tell.
+Json JsonTextUnlessEmpty(std::string_view text);
+
 // The document as the tool prints it: indented by two, one line at the end.
 std::string FormatJson(const Json& document);
 

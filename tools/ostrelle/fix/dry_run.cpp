@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "ostrelle/check/check_report.h"
-#include "ostrelle/common/text.h"
 #include "ostrelle/fix/fix.h"
 #include "ostrelle/fix/unified_diff.h"
 
@@ -79,10 +78,10 @@ std::string FormatDryRun(const DryRun& dryRun) {
 }
 
 std::string FormatDryRunJson(const DryRun& dryRun) {
-    return FormatReportJson(dryRun.run.report,
-                            FixJsonFields(dryRun.run) + "  \"dryRun\": true,\n  \"diff\": " +
-                                JsonString(dryRun.diff) + ",\n",
-                            dryRun.ExitStatus());
+    Json fields = FixJson(dryRun.run);
+    fields["dryRun"] = true;
+    fields["diff"] = JsonText(dryRun.diff);
+    return FormatReportJson(dryRun.run.report, fields, dryRun.ExitStatus());
 }
 
 }  // namespace ostrelle::tool

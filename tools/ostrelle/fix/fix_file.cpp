@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 
@@ -83,20 +84,14 @@ std::string ChangedMeanwhile(const fs::path& file) {
            "and nothing was written: run the fix again";
 }
 
-std::string JsonFixes(const std::vector<MadeFix>& made) {
-    std::ostringstream out;
-    out << "[";
-    for (std::size_t i = 0; i < made.size(); ++i) {
-        out << (i == 0 ? "\n" : ",\n") << "    {\"line\": " << made[i].line
-            << ", \"code\": " << JsonString(CodeName(made[i].code))
-            << ", \"change\": " << JsonString(made[i].change) << "}";
+Json FixesJson(const std::vector<MadeFix>& made) {
+    Json json = Json::array();
+    for (const MadeFix& fix : made) {
+        json.push_back({{"line", fix.line},
+                        {"code", std::string(CodeName(fix.code))},
+                        {"change", JsonText(fix.change)}});
     }
-    out << (made.empty() ? "]" : "\n  ]");
-    return out.str();
-}
-
-std::string JsonOrNull(const std::string& text) {
-    return text.empty() ? "null" : JsonString(text);
+    return json;
 }
 
 }  // namespace
@@ -220,24 +215,26 @@ std::string FormatFixSummary(const FixRun& run) {
     return out.str();
 }
 
-std::string FormatFixJson(const std::string& file, const FixRun& run) {
-    if (!run.HasReport()) {
-        return "{\n  \"file\": " + JsonString(file) + ",\n  \"error\": " + JsonString(run.error) +
-               ",\n  \"backup\": " + JsonOrNull(run.backup) + ",\n  \"exitStatus\": 2\n}\n";
-    }
-    const std::string fields = FixJsonFields(run);
-    if (run.refused) {
-        return FormatReportJson(
-            run.report, fields + "  \"error\": " + JsonString(run.error) + ",\n", run.ExitStatus());
-    }
-    return FormatReportJson(run.report, fields);
+Json FixJson(const FixRun& run) {
+    return {{"fixed", FixesJson(run.made)},
+            {"backup", JsonTextUnlessEmpty(run.backup)},
+            {"settled", run.settled},
+            {"untouched", JsonTextUnlessEmpty(run.untouched)},
+            {"inPlace", run.inPlace}};
 }
 
-std::string FixJsonFields(const FixRun& run) {
-    return "  \"fixed\": " + JsonFixes(run.made) + ",\n  \"backup\": " + JsonOrNull(run.backup) +
-           ",\n  \"settled\": " + (run.settled ? "true" : "false") +
-           ",\n  \"untouched\": " + JsonOrNull(run.untouched) +
-           ",\n  \"inPlace\": " + (run.inPlace ? "true" : "false") + ",\n";
+std::string FormatFixJson(const std::string& file, const FixRun& run) {
+    if (!run.HasReport()) {
+        return FormatJson({{"file", JsonText(file)},
+                           {"error", JsonText(run.error)},
+                           {"backup", JsonTextUnlessEmpty(run.backup)},
+                           {"exitStatus", run.ExitStatus()}});
+    }
+    Json fields = FixJson(run);
+    if (run.refused) {
+        fields["error"] = JsonText(run.error);
+    }
+    return FormatReportJson(run.report, fields, run.ExitStatus());
 }
 
 }  // namespace ostrelle::tool

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "ostrelle/check/check.h"
+#include "ostrelle/common/json.h"
 #include "ostrelle/fix/fix.h"
 #include "ostrelle/platform/file_writer.h"
 
@@ -49,8 +50,8 @@ std::string FormatFixSummary(const FixRun& run);
 // failed, the error with "backup".
 std::string FormatFixJson(const std::string& file, const FixRun& run);
 
-// "fixed", "backup", "settled", "untouched" and "inPlace", as fields for
-// FormatReportJson.
-std::string FixJsonFields(const FixRun& run);
+// "fixed", "backup", "settled", "untouched" and "inPlace", the fields the
+// fix puts in the report's JSON.
+Json FixJson(const FixRun& run);
 
 }  // namespace ostrelle::tool

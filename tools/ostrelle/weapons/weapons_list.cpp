@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/weapons/weapon_catalogue.h"
 
@@ -106,25 +107,19 @@ std::string FormatWeapons(const std::string& group) {
 }
 
 std::string FormatWeaponsJson(const std::string& group) {
-    std::ostringstream out;
-    out << "{\n  \"update\": " << JsonString(CatalogueUpdate()) << ",\n";
-    out << "  \"group\": " << (group.empty() ? "null" : JsonString(group)) << ",\n";
-    out << "  \"weapons\": [";
-    bool first = true;
+    Json json = {{"update", JsonText(CatalogueUpdate())}, {"group", JsonTextUnlessEmpty(group)}};
+    Json& weapons = json["weapons"] = Json::array();
     for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
-        if (!Shown(weapon, group)) {
-            continue;
+        if (Shown(weapon, group)) {
+            weapons.push_back({{"name", JsonText(weapon.name)},
+                               {"group", JsonText(weapon.group)},
+                               {"label", JsonTextUnlessEmpty(weapon.label)},
+                               {"action", ActionName(weapon.action)},
+                               {"byHand", weapon.action == WeaponAction::ByHand},
+                               {"hash", Hex(weapon.hash)}});
         }
-        out << (first ? "\n" : ",\n") << "    {\"name\": " << JsonString(weapon.name)
-            << ", \"group\": " << JsonString(weapon.group)
-            << ", \"label\": " << (weapon.label.empty() ? "null" : JsonString(weapon.label))
-            << ", \"action\": \"" << ActionName(weapon.action)
-            << "\", \"byHand\": " << (weapon.action == WeaponAction::ByHand ? "true" : "false")
-            << ", \"hash\": \"" << Hex(weapon.hash) << "\"}";
-        first = false;
     }
-    out << (first ? "]\n" : "\n  ]\n") << "}\n";
-    return out.str();
+    return FormatJson(json);
 }
 
 }  // namespace ostrelle::tool

@@ -9,6 +9,7 @@
 
 #include "config/ini_document.h"
 #include "config/list_reader.h"
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 #include "platform/file_system.h"
 #include "platform/memory_error_output.h"
@@ -27,6 +28,8 @@ using namespace std::string_literals;
 using ostrelle::tool::CheckConfiguration;
 using ostrelle::tool::CheckReport;
 using ostrelle::tool::Finding;
+using ostrelle::tool::Json;
+using ostrelle::tool::PrintableWhole;
 using ostrelle::tool::Severity;
 using testing_support::PrintTo;
 using tool_testing::Cli;
@@ -546,9 +549,7 @@ TEST_F(CheckFixture, JsonReport) {
     EXPECT_EQ(Cli({"check", "--json", file.string()}, out, err), 1);
     const std::string expected =
         "{\n"
-        "  \"file\": " +
-        ostrelle::tool::JsonString(file.string()) +
-        ",\n"
+        "  \"file\": \"x.ini\",\n"
         "  \"enabled\": true,\n"
         "  \"switch\": {\"line\": 2, \"text\": \"ENABLED=1\"},\n"
         "  \"weapons\": [\n"
@@ -581,30 +582,96 @@ TEST_F(CheckFixture, JsonReport) {
         "  \"notes\": 2,\n"
         "  \"exitStatus\": 1\n"
         "}\n";
-    EXPECT_EQ(out, expected);
+    Json want = Json::parse(expected);
+    want["file"] = file.string();
+    EXPECT_EQ(Json::parse(out), want);
 }
 
-// JSON text is Unicode: a name whose bytes are not UTF-8 reads there as if
-// each byte were a Latin-1 character, so it also carries its bytes in hex.
-TEST_F(CheckFixture, JsonTellsNamesThatAreNotUtf8ByTheirBytes) {
-    std::string out;
-    std::string err;
-    const fs::path file =
-        Write("[Weapons]\nList=\nWEAPON_\xC3\xA9\nWEAPON_\xE9\nWEAPON_\xC3\xA9\xFF\nWEAPON_\xC3\n");
-    Cli({"check", "--json", file.string()}, out, err);
-    EXPECT_NE(out.find("  \"weapons\": [\n"
-                       "    {\"name\": \"WEAPON_\xC3\xA9\", \"line\": 3, \"label\": null, "
-                       "\"group\": null},\n"
-                       "    {\"name\": \"WEAPON_\\u00E9\", \"nameHex\": \"574541504F4E5FE9\", "
-                       "\"line\": 4, \"label\": null, \"group\": null},\n"
-                       "    {\"name\": \"WEAPON_\xC3\xA9\\u00FF\", \"nameHex\": "
-                       "\"574541504F4E5FC3A9FF\", \"line\": 5, \"label\": null, \"group\": null},\n"
-                       "    {\"name\": \"WEAPON_\\u00C3\", \"nameHex\": \"574541504F4E5FC3\", "
-                       "\"line\": 6, \"label\": null, \"group\": null}\n"
-                       "  ],\n"),
-              std::string::npos)
-        << out;
+// A weapon as the JSON shows it: its name read as UTF-8 where it is, and
+// byte by byte as Latin-1 where it is not; then also its bytes in hex.
+struct ShownWeapon {
+    std::string name;
+    const char* nameHex;  // nullptr: the name is UTF-8 and has none
+};
+
+struct NotUtf8Case {
+    const char* name;
+    std::string file;  // as named on the command line, in the current folder
+    std::string content;
+    std::string shownFile;
+    Json shownSwitch;  // the "switch" text, or null with no such line
+    // The first weapons listed; a duplicate after them gives --fix its work.
+    std::vector<ShownWeapon> weapons;
+};
+
+class NotUtf8Json : public testing::TestWithParam<NotUtf8Case> {
+  protected:
+    testing_support::TempDir folder_;
+};
+
+// JSON text is Unicode and the library throws on other bytes: every JSON
+// command's output stays valid JSON whatever bytes the file holds, and a
+// name that is not UTF-8 carries its bytes, as two names may read the same.
+TEST_P(NotUtf8Json, EveryJsonCommandWritesValidJson) {
+    const NotUtf8Case& c = GetParam();
+    folder_.Write(c.file, c.content);
+    const testing_support::InDirectory here(folder_.Path());
+    // --fix last: it rewrites the file.
+    for (const std::vector<std::string>& command :
+         std::vector<std::vector<std::string>>{{"check", "--json"},
+                                               {"check", "--fix", "--dry-run", "--json"},
+                                               {"check", "--fix", "--json"}}) {
+        std::vector<std::string> args = command;
+        args.push_back(c.file);
+        std::string out;
+        std::string err;
+        Cli(args, out, err);
+        const std::string run = PrintableWhole(args.back()) + " with " + args[args.size() - 2];
+        ASSERT_TRUE(Json::accept(out)) << run << ":\n" << out;
+        const Json json = Json::parse(out);
+        EXPECT_EQ(json["file"], c.shownFile) << run;
+        EXPECT_EQ(json["switch"].is_null() ? Json() : json["switch"]["text"], c.shownSwitch) << run;
+        ASSERT_GE(json["weapons"].size(), c.weapons.size()) << run << ":\n" << out;
+        for (std::size_t i = 0; i < c.weapons.size(); ++i) {
+            const Json& weapon = json["weapons"][i];
+            EXPECT_EQ(weapon["name"], c.weapons[i].name) << run;
+            EXPECT_EQ(weapon.contains("nameHex") ? weapon["nameHex"] : Json(),
+                      c.weapons[i].nameHex ? Json(c.weapons[i].nameHex) : Json())
+                << run;
+        }
+    }
 }
+
+const NotUtf8Case kNotUtf8Cases[] = {
+    {"Names",
+     "Ostrelle.ini",
+     "[Weapons]\nList=\nWEAPON_\xC3\xA9\nWEAPON_\xE9\nWEAPON_\xC3\xA9\xFF\nWEAPON_\xC3\nWEAPON_"
+     "\xE9\n",
+     "Ostrelle.ini",
+     nullptr,
+     {{"WEAPON_\xC3\xA9", nullptr},
+      {"WEAPON_\xC3\xA9", "574541504F4E5FE9"},
+      {"WEAPON_\xC3\xA9\xC3\xBF", "574541504F4E5FC3A9FF"},
+      {"WEAPON_\xC3\x83", "574541504F4E5FC3"}}},
+    {"SwitchLine",
+     "Ostrelle.ini",
+     "[General]\nENABLED=\xE9\n[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\nWEAPON_RIFLE_VARMINT\n",
+     "Ostrelle.ini",
+     "ENABLED=\xC3\xA9",
+     {{"WEAPON_RIFLE_VARMINT", nullptr}}},
+#ifndef _WIN32
+    // Windows names are UTF-16: any name there comes to the tool as UTF-8.
+    {"FileName",
+     "Ostrelle_\xE9.ini",
+     "[Weapons]\nList=\nWEAPON_\xE9\nWEAPON_\xE9\n",
+     "Ostrelle_\xC3\xA9.ini",
+     nullptr,
+     {{"WEAPON_\xC3\xA9", "574541504F4E5FE9"}}},
+#endif
+};
+
+INSTANTIATE_TEST_SUITE_P(Bytes, NotUtf8Json, testing::ValuesIn(kNotUtf8Cases),
+                         testing_support::CaseName());
 
 // The file that ships with the module passes its own check.
 TEST(SampleIni, HasNothingToWarnAbout) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/fix/fix.h"
 #include "support/case_names.h"
@@ -20,7 +21,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ostrelle::tool::JsonString;
+using ostrelle::tool::Json;
 using ostrelle::tool::PrintableWhole;
 using testing_support::FileNames;
 using testing_support::PrintTo;
@@ -205,15 +206,17 @@ TEST_F(DryRunFixture, JsonIsTheFixJsonWithTheDiff) {
     EXPECT_EQ(ReadBytes(file_), kContent);
 
     EXPECT_EQ(Run({"check", "--fix", "--json", file_}), 0) << err_;
-    std::string expected = out_;
-    const std::string backup = "\"backup\": " + JsonString(file_ + ".bak");
-    ASSERT_NE(expected.find(backup), std::string::npos) << expected;
-    expected.replace(expected.find(backup), backup.size(), "\"backup\": null");
-    const std::string inPlace = "  \"inPlace\": false,\n";
-    expected.insert(expected.find(inPlace) + inPlace.size(),
-                    "  \"dryRun\": true,\n  \"diff\": " + JsonString(diff) + ",\n");
-    expected.replace(expected.find("\"exitStatus\": 0"), 15, "\"exitStatus\": 1");
-    EXPECT_EQ(dryRunJson, expected);
+    const Json fixJson = Json::parse(out_);
+    EXPECT_EQ(fixJson["backup"], file_ + ".bak");
+    Json expected;
+    for (const auto& [name, value] : fixJson.items()) {
+        expected[name] = name == "backup" ? Json() : name == "exitStatus" ? Json(1) : value;
+        if (name == "inPlace") {
+            expected["dryRun"] = true;
+            expected["diff"] = diff;
+        }
+    }
+    EXPECT_EQ(Json::parse(dryRunJson), expected);
 }
 
 TEST_F(DryRunFixture, JsonOfAFileWithNothingToFixHasAnEmptyDiff) {
@@ -231,9 +234,9 @@ TEST_F(DryRunFixture, JsonOfAFileWithNothingToFixHasAnEmptyDiff) {
 
 TEST_F(DryRunFixture, JsonOfAnUnreadableFileIsTheError) {
     EXPECT_EQ(Run({"check", "--fix", "--dry-run", "--json", file_}), 2);
-    EXPECT_EQ(out_, "{\n  \"file\": " + JsonString(file_) +
-                        ",\n  \"error\": " + JsonString("cannot read " + file_ + ": no such file") +
-                        ",\n  \"exitStatus\": 2\n}\n");
+    EXPECT_EQ(Json::parse(out_), Json({{"file", file_},
+                                       {"error", "cannot read " + file_ + ": no such file"},
+                                       {"exitStatus", 2}}));
     EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{});
 }
 

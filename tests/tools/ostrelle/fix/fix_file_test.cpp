@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
@@ -26,7 +27,7 @@ using ostrelle::tool::FileState;
 using ostrelle::tool::FileWriter;
 using ostrelle::tool::FixConfiguration;
 using ostrelle::tool::FixRun;
-using ostrelle::tool::JsonString;
+using ostrelle::tool::Json;
 using ostrelle::tool::PrintableWhole;
 using ostrelle::tool::Refusal;
 using tool_testing::Cli;
@@ -246,12 +247,19 @@ TEST_F(FixFile, ReadOnlyFileIsLeftAsItWas) {
     EXPECT_EQ(ReadBytes(file), kSlips);
     EXPECT_EQ(FileNames(folder_.Path()), std::set<std::string>{"Ostrelle.ini"});
 
-    for (const std::string& field : std::vector<std::string>{
-             "\"fixed\": [],", "\"backup\": null,", "\"untouched\": " + JsonString(why) + ",",
-             "\"error\": " + JsonString(err.substr(10, err.size() - 11)) + ",", "\"weapons\": [",
-             "\"exitStatus\": 2\n}"}) {
-        EXPECT_NE(json.find("\n  " + field), std::string::npos) << field << " in " << json;
+    const Json fields = Json::parse(json);
+    std::vector<std::string> names;
+    for (const auto& field : fields.items()) {
+        names.push_back(field.key());
     }
+    EXPECT_EQ(names, (std::vector<std::string>{"file", "fixed", "backup", "settled", "untouched",
+                                               "inPlace", "error", "enabled", "switch", "weapons",
+                                               "findings", "warnings", "notes", "exitStatus"}));
+    EXPECT_EQ(fields["fixed"], Json::array());
+    EXPECT_EQ(fields["backup"], nullptr);
+    EXPECT_EQ(fields["untouched"], why);
+    EXPECT_EQ(fields["error"], err.substr(10, err.size() - 11));
+    EXPECT_EQ(fields["exitStatus"], 2);
 }
 
 // Another program saves the file while the fix runs, just before the fixed
@@ -326,8 +334,11 @@ TEST_P(EditDuringFix, KeepsTheEditAndWritesNothing) {
                              " changed while it was being fixed (another program wrote it); it "
                              "keeps that change and nothing was written: run the fix again");
     EXPECT_FALSE(run.HasReport());
-    const std::string json = ostrelle::tool::FormatFixJson(file.string(), run);
-    EXPECT_NE(json.find("\"backup\": null,\n  \"exitStatus\": 2\n}"), std::string::npos) << json;
+    EXPECT_EQ(Json::parse(ostrelle::tool::FormatFixJson(file.string(), run)),
+              Json({{"file", file.string()},
+                    {"error", run.error},
+                    {"backup", nullptr},
+                    {"exitStatus", 2}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditDuringFix,
@@ -372,21 +383,19 @@ TEST_F(FixFile, JsonAddsTheFixesToTheReportOfTheFixedFile) {
     EXPECT_EQ(Run({"check", "--fix", "--json", file.string()}), 0) << err_;
     const std::string fixJson = out_;
     EXPECT_EQ(Run({"check", "--json", file.string()}), 0);
-    const std::string checkJson = out_;
-    const std::size_t afterFile = checkJson.find(",\n") + 2;
-    const std::string expected = checkJson.substr(0, afterFile) +
-                                 "  \"fixed\": [\n"
-                                 "    {\"line\": 1, \"code\": \"section-spelling\", \"change\": "
-                                 "\"[weapons] -> [Weapons]\"}\n"
-                                 "  ],\n"
-                                 "  \"backup\": " +
-                                 ostrelle::tool::JsonString(file.string() + ".bak") +
-                                 ",\n"
-                                 "  \"settled\": true,\n"
-                                 "  \"untouched\": null,\n"
-                                 "  \"inPlace\": false,\n" +
-                                 checkJson.substr(afterFile);
-    EXPECT_EQ(fixJson, expected);
+    const Json checkJson = Json::parse(out_);
+    Json expected = {
+        {"file", checkJson["file"]},
+        {"fixed",
+         {{{"line", 1}, {"code", "section-spelling"}, {"change", "[weapons] -> [Weapons]"}}}},
+        {"backup", file.string() + ".bak"},
+        {"settled", true},
+        {"untouched", nullptr},
+        {"inPlace", false}};
+    for (const auto& field : checkJson.items()) {
+        expected[field.key()] = field.value();
+    }
+    EXPECT_EQ(Json::parse(fixJson), expected);
 
     EXPECT_EQ(Run({"check", "--fix", "--json", file.string()}), 0);
     EXPECT_NE(out_.find("  \"fixed\": [],\n  \"backup\": null,\n  \"settled\": true,\n  "
@@ -421,8 +430,7 @@ TEST(FixSummary, SaysWhenTheFixesDidNotSettle) {
               "  (stopped after 10 rounds of fixes with more still to make; the report below "
               "shows what is left)\n"
               "backup:   Ostrelle.ini.bak, the original as it was\n\n");
-    EXPECT_NE(ostrelle::tool::FormatFixJson("Ostrelle.ini", run).find("\"settled\": false,"),
-              std::string::npos);
+    EXPECT_EQ(Json::parse(ostrelle::tool::FormatFixJson("Ostrelle.ini", run))["settled"], false);
 }
 
 // Fails at the step a test names.
@@ -487,13 +495,11 @@ TEST_P(FailedWrite, LeavesTheOriginalWhole) {
         EXPECT_EQ(ReadBytes(backup), kSlips);
     }
     EXPECT_EQ(FileNames(folder_.Path()), names);
-    const std::string json = ostrelle::tool::FormatFixJson(file.string(), run);
-    EXPECT_NE(json.find("\"error\": " + ostrelle::tool::JsonString(run.error)), std::string::npos);
-    EXPECT_NE(json.find("\"backup\": " + (GetParam().backupKept ? ostrelle::tool::JsonString(backup)
-                                                                : std::string("null"))),
-              std::string::npos)
-        << json;
-    EXPECT_NE(json.find("\"exitStatus\": 2"), std::string::npos);
+    EXPECT_EQ(Json::parse(ostrelle::tool::FormatFixJson(file.string(), run)),
+              Json({{"file", file.string()},
+                    {"error", run.error},
+                    {"backup", GetParam().backupKept ? Json(backup) : Json()},
+                    {"exitStatus", 2}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

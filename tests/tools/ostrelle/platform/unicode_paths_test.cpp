@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "support/case_names.h"
@@ -17,7 +18,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ostrelle::tool::JsonString;
+using ostrelle::tool::Json;
 using ostrelle::tool::PathFromUtf8;
 using ostrelle::tool::PathText;
 using testing_support::FileNames;
@@ -73,7 +74,7 @@ TEST_P(UnicodeNames, CheckReadsTheFileNamed) {
     EXPECT_NE(out_.find("file:     " + FileText() + "\n"), std::string::npos) << out_;
 
     EXPECT_EQ(Run({"check", "--json", FileText()}), 0) << err_;
-    EXPECT_NE(out_.find("\"file\": " + JsonString(FileText())), std::string::npos) << out_;
+    EXPECT_EQ(Json::parse(out_)["file"], FileText()) << out_;
     // As UTF-8 bytes, not escaped nor read as single bytes.
     EXPECT_NE(out_.find(GetParam().file), std::string::npos) << out_;
 }
@@ -103,7 +104,7 @@ TEST_P(UnicodeNames, DoctorFindsEveryPart) {
     EXPECT_NE(out_.find("all is well"), std::string::npos) << out_;
 
     EXPECT_EQ(Run({"doctor", "--json", Folder()}), 0) << err_;
-    EXPECT_NE(out_.find("\"folder\": " + JsonString(Folder())), std::string::npos) << out_;
+    EXPECT_EQ(Json::parse(out_)["folder"], Folder()) << out_;
     EXPECT_NE(out_.find(GetParam().folder), std::string::npos) << out_;
     EXPECT_NE(out_.find("\"missing\": 0"), std::string::npos) << out_;
 }

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "ostrelle/common/text.h"
+#include "ostrelle/common/json.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
@@ -45,8 +45,7 @@ inline void ExpectNamedForWhatItIs(const Unreadable& unreadable) {
         EXPECT_EQ(err, "ostrelle: " + error + "\n");
         args.insert(args.begin() + 1, "--json");
         EXPECT_EQ(Cli(args, out, err), 2);
-        EXPECT_NE(out.find("\"error\": " + ostrelle::tool::JsonString(error)), std::string::npos)
-            << out;
+        EXPECT_EQ(ostrelle::tool::Json::parse(out)["error"], error) << out;
     }
     EXPECT_EQ(testing_support::FileNames(folder.Path()), before);
 }

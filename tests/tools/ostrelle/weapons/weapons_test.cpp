@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ostrelle/check/check.h"
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/weapons/weapon_catalogue.h"
 #include "sim/joaat.h"
@@ -25,6 +26,7 @@ using ostrelle::tool::CheckReport;
 using ostrelle::tool::Finding;
 using ostrelle::tool::FindWeapon;
 using ostrelle::tool::HashSource;
+using ostrelle::tool::Json;
 using ostrelle::tool::WeaponAction;
 using ostrelle::tool::WeaponCatalogue;
 using testing_support::PrintTo;
@@ -377,18 +379,19 @@ TEST(WeaponsCommand, ListsOneGroupWithLabelsAndWhetherTheModuleHelps) {
               "  WEAPON_LASSO_REINFORCED  Reinforced Lasso  no: not a firearm\n");
 
     EXPECT_EQ(Cli({"weapons", "--json", "lasso"}, out, err), 0);
-    EXPECT_EQ(out,
-              "{\n"
-              "  \"update\": \"1355\",\n"
-              "  \"group\": \"lasso\",\n"
-              "  \"weapons\": [\n"
-              "    {\"name\": \"WEAPON_LASSO\", \"group\": \"lasso\", \"label\": \"Lasso\", "
-              "\"action\": \"none\", \"byHand\": false, \"hash\": \"0x7A8A724A\"},\n"
-              "    {\"name\": \"WEAPON_LASSO_REINFORCED\", \"group\": \"lasso\", \"label\": "
-              "\"Reinforced Lasso\", \"action\": \"none\", \"byHand\": false, \"hash\": "
-              "\"0xD7736A50\"}\n"
-              "  ]\n"
-              "}\n");
+    EXPECT_EQ(
+        Json::parse(out),
+        Json::parse("{\n"
+                    "  \"update\": \"1355\",\n"
+                    "  \"group\": \"lasso\",\n"
+                    "  \"weapons\": [\n"
+                    "    {\"name\": \"WEAPON_LASSO\", \"group\": \"lasso\", \"label\": \"Lasso\", "
+                    "\"action\": \"none\", \"byHand\": false, \"hash\": \"0x7A8A724A\"},\n"
+                    "    {\"name\": \"WEAPON_LASSO_REINFORCED\", \"group\": \"lasso\", \"label\": "
+                    "\"Reinforced Lasso\", \"action\": \"none\", \"byHand\": false, \"hash\": "
+                    "\"0xD7736A50\"}\n"
+                    "  ]\n"
+                    "}\n"));
 }
 
 // Without a group, every weapon once, by group; "yes" exactly for those the
@@ -409,13 +412,12 @@ TEST(WeaponsCommand, ListsEveryWeaponOnce) {
     EXPECT_LT(out.find("\nrevolver\n"), out.find("\npistol\n"));
 
     EXPECT_EQ(Cli({"weapons", "--json"}, out, err), 0);
-    std::size_t rows = 0;
-    for (std::size_t at = out.find("{\"name\": "); at != std::string::npos;
-         at = out.find("{\"name\": ", at + 1)) {
-        ++rows;
+    const Json json = Json::parse(out);
+    ASSERT_EQ(json["weapons"].size(), WeaponCatalogue().size());
+    for (std::size_t i = 0; i < WeaponCatalogue().size(); ++i) {
+        EXPECT_EQ(json["weapons"][i]["name"], std::string(WeaponCatalogue()[i].name));
     }
-    EXPECT_EQ(rows, WeaponCatalogue().size());
-    EXPECT_NE(out.find("\"group\": null"), std::string::npos);
+    EXPECT_EQ(json["group"], nullptr);
 }
 
 }  // namespace
