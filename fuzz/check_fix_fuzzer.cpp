@@ -20,27 +20,15 @@
 #include "ostrelle/fix/unified_diff.h"
 #include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
+#include "tools/ostrelle/support/meant_names.h"
 
 namespace {
 
 using fuzzing::Require;
+using tool_testing::MeantNames;
 
 std::size_t LineCount(const std::string& bytes) {
     return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
-}
-
-// The names as the player meant them, as the fixes compare them.
-std::set<std::string> MeantNames(const ostrelle::tool::CheckReport& report) {
-    std::set<std::string> names;
-    for (const ostrelle::tool::ListedWeapon& weapon : report.weapons) {
-        std::string name = weapon.name.substr(0, weapon.name.find(';'));
-        name.erase(0, name.find_first_not_of(" \t"));
-        name.erase(name.find_last_not_of(" \t") + 1);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
-        names.insert(name);
-    }
-    return names;
 }
 
 // The lines of text, with or without their LF.

@@ -13,6 +13,8 @@
 #include "sim/script_runner.h"
 #include "state/mod_state.h"
 #include "support/captured_standard_error.h"
+#include "support/case_names.h"
+#include "support/fake_module.h"
 #include "support/module_files.h"
 #include "support/sim_test.h"
 #include "support/temp_dir.h"
@@ -42,9 +44,7 @@ struct LoadCase {
     bool enabled;
 };
 
-void PrintTo(const LoadCase& c, std::ostream* out) {
-    *out << c.name;
-}
+using testing_support::PrintTo;
 
 // Where the two readers disagree, and the switch's values.
 const LoadCase kLoadCases[] = {
@@ -103,7 +103,7 @@ TEST_P(LoadConfigurationTest, SystemFileReadsTheSame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LoadConfigurationTest, testing::ValuesIn(kLoadCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 // The pure loader: the file's configuration, with the module's state, file
 // system and error output left as they were.
@@ -186,13 +186,9 @@ TEST_F(ConfigurationTest, RemovedFileEmptiesTheListAndEnables) {
               "Could not open file: Ostrelle.ini\nCould not open file: Ostrelle.ini\n");
 }
 
-ostrelle::HostModule FakeModule() {
-    return reinterpret_cast<ostrelle::HostModule>(static_cast<std::uintptr_t>(0x180000000));
-}
-
 // Runs the registered script for its first frame.
 void RunFirstFrame(sim::Host& host) {
-    ostrelle::ModuleEntry(FakeModule(), ostrelle::kProcessAttach);
+    ostrelle::ModuleEntry(testing_support::FakeModule(), ostrelle::kProcessAttach);
     host.events.clear();
     sim::ScriptRunner runner(host);
     runner.RunFrame();

@@ -399,6 +399,6 @@ TEST_P(ReadListValueFollowTest, ObserverFollowingPastTheEndIsToldEveryLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ReadListValueFollowTest, testing::ValuesIn(kFollowCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         testing_support::CaseName());
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string_view>
 
+#include "config/configuration.h"
 #include "ostrelle/check/check_report.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/doctor/doctor.h"
@@ -24,7 +25,6 @@ namespace fs = std::filesystem;
 constexpr int kUsageError = 2;
 constexpr int kReadError = 2;
 constexpr int kUnexpectedError = 2;
-constexpr char kDefaultIni[] = "Ostrelle.ini";
 
 // Options every command takes, and what the usage says of them.
 constexpr char kCommonOptions[] =
@@ -180,7 +180,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         return Usage(err, "--dry-run shows what --fix would change, so it goes with --fix");
     }
     const bool json = parsed.json;
-    const std::string file = parsed.operand.value_or(kDefaultIni);
+    const std::string file = parsed.operand.value_or(kConfigurationFile);
     try {
         if (parsed.fix) {
             return parsed.dryRun ? PreviewFix(file, json, out) : Fix(file, json, out, err);
@@ -241,7 +241,7 @@ int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 
 int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string scenarioFile;
-    std::string iniFile = kDefaultIni;
+    std::string iniFile = kConfigurationFile;
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
         if (options && args[i] == "--") {

@@ -10,6 +10,7 @@
 #include "ostrelle/common/text.h"
 #include "support/case_names.h"
 #include "tools/ostrelle/support/finding_codes.h"
+#include "tools/ostrelle/support/meant_names.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ using ostrelle::tool::MadeFix;
 using ostrelle::tool::PrintableWhole;
 using testing_support::PrintTo;
 using tool_testing::CodesAtLines;
+using tool_testing::MeantNames;
 
 // A file before and after, byte for byte, and the fixes made, each as its
 // code at its line in the file before.
@@ -277,21 +279,6 @@ INSTANTIATE_TEST_SUITE_P(
                   "cr-line-ends@1"}),
     testing_support::CaseName());
 
-// Names as the player meant them: without a remark, a blank in front or
-// letter case, once each.
-std::set<std::string> MeantNames(const std::string& bytes) {
-    std::set<std::string> names;
-    for (const ostrelle::tool::ListedWeapon& weapon : CheckBytes("x", bytes).weapons) {
-        std::string name = weapon.name.substr(0, weapon.name.find(';'));
-        name.erase(0, name.find_first_not_of(" \t"));
-        name.erase(name.find_last_not_of(" \t") + 1);
-        std::transform(name.begin(), name.end(), name.begin(),
-                       [](char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; });
-        names.insert(name);
-    }
-    return names;
-}
-
 // Files made of lines that trip the readers, in any order: the fixes settle,
 // keep the file's kind of line end and its last line end or lack of one, and
 // lose no name the module read before.
@@ -341,8 +328,8 @@ TEST(FixProperties, HoldForFilesOfAwkwardLines) {
                 std::count(result.bytes.begin(), result.bytes.end(), '\r'));
             EXPECT_EQ(lineFeeds, pairs) << PrintableWhole(result.bytes);
         }
-        const std::set<std::string> before = MeantNames(bytes);
-        const std::set<std::string> after = MeantNames(result.bytes);
+        const std::set<std::string> before = MeantNames(CheckBytes("x", bytes));
+        const std::set<std::string> after = MeantNames(CheckBytes("x", result.bytes));
         EXPECT_TRUE(std::includes(after.begin(), after.end(), before.begin(), before.end()))
             << testing::PrintToString(before) << " then " << testing::PrintToString(after);
     }
