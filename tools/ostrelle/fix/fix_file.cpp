@@ -7,6 +7,7 @@
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
+#include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -19,8 +20,8 @@ constexpr int kWriteError = 2;
 
 // Replacing a symbolic link would leave the file it names as it was.
 fs::path FileBehindLinks(const fs::path& file) {
-    std::error_code error;
-    if (fs::is_symlink(fs::symlink_status(file, error))) {
+    if (SystemFileAccess().IsSymbolicLink(file)) {
+        std::error_code error;
         fs::path target = fs::canonical(file, error);
         if (!error) {
             return target;
