@@ -268,7 +268,7 @@ class Doctor {
         }
         part.state = PartState::Found;
         if (spec.isImage) {
-            part.image = ReadImageVersionOfFile(entry->path());
+            part.image = ReadImageVersionOfFile(SystemFileAccess(), entry->path());
             if (!part.image) {
                 Unreadable(part);
             } else if (part.image->kind == ImageKind::NotPe) {
