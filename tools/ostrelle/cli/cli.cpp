@@ -10,6 +10,7 @@
 #include "ostrelle/fix/dry_run.h"
 #include "ostrelle/fix/fix_file.h"
 #include "ostrelle/platform/console.h"
+#include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/read_file.h"
 #include "ostrelle/sim/scenario.h"
 #include "ostrelle/sim/simulation.h"
@@ -207,7 +208,7 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const bool json = parsed.json;
     const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
-    const DoctorReport report = Diagnose(folder, OSTRELLE_VERSION);
+    const DoctorReport report = Diagnose(SystemFileAccess(), folder, OSTRELLE_VERSION);
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }
