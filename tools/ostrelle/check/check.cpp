@@ -6,16 +6,13 @@
 #include "ostrelle/check/check_reading.h"
 #include "ostrelle/check/checks.h"
 #include "ostrelle/common/paths.h"
-#include "ostrelle/platform/file_kind.h"
-#include "ostrelle/platform/read_file.h"
 
 namespace ostrelle::tool {
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string WhyUnreadable(const fs::path& file) {
-    const FileKindFound found = FindFileKind(file);
+std::string WhyUnreadable(const FileKindFound& found) {
     switch (found.kind) {
         case FileKind::Missing:
             return "no such file";
@@ -130,16 +127,16 @@ CheckReport CheckBytes(const std::string& file, const std::string& bytes) {
 
 // The file is read once; the module's readers and loader then run on those
 // bytes in memory, apart from the module's own state.
-std::string ReadConfigurationFile(const fs::path& file) {
-    std::optional<std::string> bytes = ReadWholeFile(file);
+std::string ReadConfigurationFile(FileAccess& files, const fs::path& file) {
+    std::optional<std::string> bytes = files.ReadWhole(file);
     if (!bytes) {
-        throw CheckError("cannot read " + PathText(file) + ": " + WhyUnreadable(file));
+        throw CheckError("cannot read " + PathText(file) + ": " + WhyUnreadable(files.Kind(file)));
     }
     return std::move(*bytes);
 }
 
-CheckReport CheckConfiguration(const fs::path& file) {
-    return CheckBytes(PathText(file), ReadConfigurationFile(file));
+CheckReport CheckConfiguration(FileAccess& files, const fs::path& file) {
+    return CheckBytes(PathText(file), ReadConfigurationFile(files, file));
 }
 
 }  // namespace ostrelle::tool

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ostrelle/platform/file_access.h"
+
 namespace ostrelle::tool {
 
 enum class Severity : std::uint8_t { Warning, Note };
@@ -86,13 +88,13 @@ class CheckError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// The file's bytes, read as the module opens files. Throws CheckError when it
-// cannot be read.
-std::string ReadConfigurationFile(const std::filesystem::path& file);
+// The file's bytes, read as the module opens files. Throws CheckError, saying
+// why, when it cannot be read.
+std::string ReadConfigurationFile(FileAccess& files, const std::filesystem::path& file);
 
 // Reads the file with the module's own readers and loader. Throws CheckError
 // when it cannot be opened.
-CheckReport CheckConfiguration(const std::filesystem::path& file);
+CheckReport CheckConfiguration(FileAccess& files, const std::filesystem::path& file);
 
 // The same for bytes already read; file names them in the report.
 CheckReport CheckBytes(const std::string& file, const std::string& bytes);

@@ -10,6 +10,7 @@
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/fix/dry_run.h"
 #include "ostrelle/fix/fix_file.h"
+#include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/program.h"
 #include "ostrelle/platform/read_file.h"
 #include "ostrelle/sim/scenario.h"
@@ -185,7 +186,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         if (parsed.fix) {
             return parsed.dryRun ? PreviewFix(file, json, out) : Fix(file, json, out, err);
         }
-        const CheckReport report = CheckConfiguration(PathFromUtf8(file));
+        const CheckReport report = CheckConfiguration(SystemFileAccess(), PathFromUtf8(file));
         out << (json ? FormatReportJson(report) : FormatReport(report));
         return report.ExitStatus();
     } catch (const CheckError& error) {
@@ -207,7 +208,7 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const bool json = parsed.json;
     const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
-    const DoctorReport report = Diagnose(folder, OSTRELLE_VERSION);
+    const DoctorReport report = Diagnose(SystemFileAccess(), folder, OSTRELLE_VERSION);
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }

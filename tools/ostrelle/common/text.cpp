@@ -207,35 +207,4 @@ std::string HexBytes(std::string_view bytes) {
     return hex;
 }
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    while (!text.empty()) {
-        const auto byte = static_cast<unsigned char>(text.front());
-        if (byte < 0x80) {
-            if (byte == '"' || byte == '\\') {
-                out += '\\';
-                out += static_cast<char>(byte);
-            } else if (byte == '\n') {
-                out += "\\n";
-            } else if (byte == '\r') {
-                out += "\\r";
-            } else if (byte == '\t') {
-                out += "\\t";
-            } else if (IsControl(byte)) {
-                out += Hex("\\u%04X", byte);
-            } else {
-                out += static_cast<char>(byte);
-            }
-            text.remove_prefix(1);
-        } else if (const std::size_t length = Utf8SequenceLength(text)) {
-            out += text.substr(0, length);
-            text.remove_prefix(length);
-        } else {
-            out += Hex("\\u%04X", byte);
-            text.remove_prefix(1);
-        }
-    }
-    return out + '"';
-}
-
 }  // namespace ostrelle::tool

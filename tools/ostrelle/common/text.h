@@ -67,10 +67,4 @@ bool IsUtf8(std::string_view text);
 // The bytes in hex, two upper-case digits each, nothing between them.
 std::string HexBytes(std::string_view bytes);
 
-// A JSON string literal. Valid UTF-8 passes through; each byte that is not
-// part of a valid UTF-8 sequence becomes the code point of the same number
-// (as if the file were Latin-1), so two different texts may read the same:
-// HexBytes tells them apart.
-std::string JsonString(std::string_view text);
-
 }  // namespace ostrelle::tool

@@ -13,6 +13,7 @@
 #include "ostrelle/check/check.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
 
@@ -35,9 +36,21 @@ struct PartReport {
     std::string fix;                    // unless found
 };
 
+// The kinds of trouble the doctor warns of, beside the parts' states.
+enum class DoctorCode : std::uint8_t {
+    NotAProgram,     // a program or library part whose bytes are no program
+    VersionDiffers,  // Ostrelle.asi from another release than the tool
+    CheckFailed,     // the check of Ostrelle.ini stopped
+    HostFailed,      // the host's log reports a failure
+};
+
+// The stable name of each, such as "version-differs", the same in text and
+// in JSON.
+std::string_view CodeName(DoctorCode code);
+
 struct DoctorFinding {
     std::string part;  // as in PartReport, or "hostLog"
-    std::string code;  // a stable name for tools, such as "version-differs"
+    DoctorCode code = DoctorCode::NotAProgram;
     std::string message;
     std::string fix;
 };
@@ -65,9 +78,11 @@ struct DoctorReport {
     int ExitStatus() const;
 };
 
-// Looks at folder; never throws for anything the folder holds. File names
-// match in any case, on every platform: players copy Windows folders.
-DoctorReport Diagnose(const std::filesystem::path& folder, std::string_view toolVersion);
+// Looks at folder through files; never throws for anything the folder holds.
+// File names match in any case, on every platform: players copy Windows
+// folders.
+DoctorReport Diagnose(FileAccess& files, const std::filesystem::path& folder,
+                      std::string_view toolVersion);
 
 std::string FormatDoctor(const DoctorReport& report);
 std::string FormatDoctorJson(const DoctorReport& report);

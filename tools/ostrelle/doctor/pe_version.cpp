@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -233,33 +232,28 @@ class PeReader {
     std::vector<Section> sections_;
 };
 
+// A file read in pieces through the tool's file access, each piece checked
+// against the file's length.
 class FileBytes final : public ByteSource {
   public:
-    explicit FileBytes(const fs::path& path) : in_(path, std::ios::binary) {
-        std::error_code error;
-        const std::uintmax_t size = fs::file_size(path, error);
-        size_ = error ? 0 : size;
-    }
-
-    bool IsOpen() const { return in_.is_open(); }
+    FileBytes(FileAccess& files, const fs::path& path, std::uint64_t size)
+        : files_(files), path_(path), size_(size) {}
 
     std::optional<std::string> ReadAt(std::uint64_t offset, std::size_t size) override {
         if (offset > size_ || size > size_ - offset) {
             return std::nullopt;
         }
-        std::string bytes(size, '\0');
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(offset));
-        in_.read(bytes.data(), static_cast<std::streamsize>(size));
-        if (static_cast<std::size_t>(in_.gcount()) != size) {
+        std::optional<std::string> bytes = files_.ReadRange(path_, offset, size);
+        if (!bytes || bytes->size() != size) {
             return std::nullopt;
         }
         return bytes;
     }
 
   private:
-    std::ifstream in_;
-    std::uint64_t size_ = 0;
+    FileAccess& files_;
+    const fs::path& path_;
+    std::uint64_t size_;
 };
 
 }  // namespace
@@ -309,15 +303,14 @@ ImageVersion ReadImageVersion(std::string_view bytes) {
     return ReadImageVersion(source);
 }
 
-std::optional<ImageVersion> ReadImageVersionOfFile(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error)) {
+std::optional<ImageVersion> ReadImageVersionOfFile(FileAccess& files, const fs::path& path) {
+    const std::optional<FileFacts> facts = files.Facts(path);
+    // The signature, read apart so that a file that cannot be read is told
+    // from one too short to be a program.
+    if (!facts || !files.ReadRange(path, 0, 2)) {
         return std::nullopt;
     }
-    FileBytes file(path);
-    if (!file.IsOpen()) {
-        return std::nullopt;
-    }
+    FileBytes file(files, path, facts->size);
     return ReadImageVersion(file);
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "ostrelle/platform/file_access.h"
+
 namespace ostrelle::tool {
 
 // Bytes read at any offset: the whole of a file in memory, or a file on disk
@@ -60,8 +62,9 @@ struct ImageVersion {
 ImageVersion ReadImageVersion(ByteSource& bytes);
 ImageVersion ReadImageVersion(std::string_view bytes);
 
-// Opens path and reads its version; nothing when the file cannot be opened or
-// read. Only regular files are opened.
-std::optional<ImageVersion> ReadImageVersionOfFile(const std::filesystem::path& path);
+// Reads the version of the file at path, reading only the pieces it needs;
+// nothing when it is no regular file or cannot be read.
+std::optional<ImageVersion> ReadImageVersionOfFile(FileAccess& files,
+                                                   const std::filesystem::path& path);
 
 }  // namespace ostrelle::tool

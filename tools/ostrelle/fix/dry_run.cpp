@@ -34,7 +34,7 @@ int DryRun::ExitStatus() const {
 }
 
 DryRun DryRunFix(const std::filesystem::path& file, const std::string& name) {
-    const std::string bytes = ReadConfigurationFile(file);
+    const std::string bytes = ReadConfigurationFile(SystemFileAccess(), file);
     DryRun dryRun;
     if (std::optional<std::string> why = WhyNotFixable(bytes)) {
         dryRun.run.untouched = std::move(*why);

@@ -69,7 +69,7 @@ FileAsRead ReadWithState(FileWriter& writer, const fs::path& file, const fs::pat
     FileAsRead read;
     for (int attempt = 0; attempt < kReadsTried; ++attempt) {
         const std::optional<FileState> before = writer.State(target);
-        read.bytes = ReadConfigurationFile(file);
+        read.bytes = ReadConfigurationFile(SystemFileAccess(), file);
         const std::optional<FileState> after = writer.State(target);
         read.state = after.value_or(FileState{});
         if (before && after && before->SameStamp(*after)) {
@@ -155,7 +155,7 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
                             "; its backup " + run.backup + " holds the original";
                 return run;
         }
-        run.report = CheckConfiguration(file);
+        run.report = CheckConfiguration(SystemFileAccess(), file);
         return run;
     }
     const std::optional<fs::path> fresh =
@@ -180,7 +180,7 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
                         "; it is as it was, and so is its backup " + run.backup;
             return run;
     }
-    run.report = CheckConfiguration(file);
+    run.report = CheckConfiguration(SystemFileAccess(), file);
     return run;
 }
 

@@ -41,7 +41,9 @@ class CheckFixture : public testing::Test {
         return folder_.Write(name, content);
     }
 
-    CheckReport Check(std::string_view content) { return CheckConfiguration(Write(content)); }
+    CheckReport Check(std::string_view content) {
+        return CheckConfiguration(ostrelle::tool::SystemFileAccess(), Write(content));
+    }
 
     testing_support::TempDir folder_;
 };
@@ -675,8 +677,8 @@ INSTANTIATE_TEST_SUITE_P(Bytes, NotUtf8Json, testing::ValuesIn(kNotUtf8Cases),
 
 // The file that ships with the module passes its own check.
 TEST(SampleIni, HasNothingToWarnAbout) {
-    const CheckReport report =
-        CheckConfiguration(fs::path(OSTRELLE_SOURCE_DIR) / "data/Ostrelle.ini");
+    const CheckReport report = CheckConfiguration(
+        ostrelle::tool::SystemFileAccess(), fs::path(OSTRELLE_SOURCE_DIR) / "data/Ostrelle.ini");
     EXPECT_TRUE(report.enabled);
     EXPECT_EQ(report.weapons.size(), 19u);
     EXPECT_EQ(CodesAtLines(report.findings), std::vector<std::string>{});
@@ -698,22 +700,6 @@ TEST(Utf8, ValidTextAndTheBytesOfOther) {
         EXPECT_EQ(ostrelle::tool::IsUtf8(text), valid) << ostrelle::tool::PrintableWhole(text);
     }
     EXPECT_EQ(ostrelle::tool::HexBytes("\0\x0A\xE9z"s), "000AE97A");
-}
-
-TEST(JsonString, EscapesWhatJsonRequires) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"WEAPON_A", "\"WEAPON_A\""},
-        {"a\"b\\c", "\"a\\\"b\\\\c\""},
-        {"\t\r\n", "\"\\t\\r\\n\""},
-        {std::string("\x01\x1F\x7F", 3), "\"\\u0001\\u001F\\u007F\""},
-        {"caf\xC3\xA9", "\"caf\xC3\xA9\""},             // valid UTF-8 passes through
-        {"\xEF\xBB\xBFx", "\"\xEF\xBB\xBFx\""},         // so does a byte order mark
-        {"\xFF\xC3", "\"\\u00FF\\u00C3\""},             // stray bytes become code points
-        {"\xE0\x80\xAF", "\"\\u00E0\\u0080\\u00AF\""},  // an overlong form is no UTF-8
-    };
-    for (const auto& [text, json] : cases) {
-        EXPECT_EQ(ostrelle::tool::JsonString(text), json);
-    }
 }
 
 }  // namespace

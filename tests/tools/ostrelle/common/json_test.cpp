@@ -34,6 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
     Bytes, JsonTextTest,
     testing::Values(TextCase{"Ascii", "WEAPON_RIFLE", "\"WEAPON_RIFLE\""},
                     TextCase{"Utf8Kept", "\xC3\xA9p\xE2\x80\x93", "\"\xC3\xA9p\xE2\x80\x93\""},
+                    TextCase{"ByteOrderMarkKept", "\xEF\xBB\xBFx", "\"\xEF\xBB\xBFx\""},
                     TextCase{"Latin1Byte", "WEAPON_\xE9PINGLE", "\"WEAPON_\xC3\xA9PINGLE\""},
                     TextCase{"CutSequence", "a\xE2\x80", "\"a\xC3\xA2\xC2\x80\""},
                     TextCase{"Overlong", "\xC0\xAF", "\"\xC3\x80\xC2\xAF\""},

@@ -5,13 +5,14 @@
 
 #include <string>
 
-#include "tools/ostrelle/support/built_exe_win32.h"
 #include "ostrelle/doctor/pe_version.h"
+#include "tools/ostrelle/support/built_exe_win32.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ostrelle::tool::ImageKind;
+using ostrelle::tool::SystemFileAccess;
 using tool_testing::BuiltGameFolder;
 using tool_testing::Child;
 using tool_testing::Holds;
@@ -95,13 +96,13 @@ TEST(DoctorExe, CompleteAndIncompleteFolders) {
 
 // The version resource as windres writes it, in the module that ships.
 TEST(BuiltImages, VersionsAsTheBuildMadeThem) {
-    const auto module = ostrelle::tool::ReadImageVersionOfFile(OSTRELLE_ASI);
+    const auto module = ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), OSTRELLE_ASI);
     ASSERT_TRUE(module.has_value());
     EXPECT_EQ(module->kind, ImageKind::Versioned);
     EXPECT_EQ(module->version, ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION));
 
     for (const char* unversioned : {OSTRELLE_STANDIN_HOST, OSTRELLE_EXE}) {
-        const auto image = ostrelle::tool::ReadImageVersionOfFile(unversioned);
+        const auto image = ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), unversioned);
         ASSERT_TRUE(image.has_value()) << unversioned;
         EXPECT_EQ(image->kind, ImageKind::NoVersion) << unversioned;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ostrelle/platform/memory_file_access.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/pe_builder.h"
@@ -9,11 +10,14 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ostrelle::tool::FileAccess;
 using ostrelle::tool::FileVersion;
 using ostrelle::tool::ImageKind;
 using ostrelle::tool::ImageVersion;
+using ostrelle::tool::MemoryFileAccess;
 using ostrelle::tool::ParseFileVersion;
 using ostrelle::tool::ReadImageVersion;
+using ostrelle::tool::ReadImageVersionOfFile;
 using testing_support::PrintTo;
 using tool_testing::BuildPe;
 using tool_testing::PeSpec;
@@ -109,17 +113,48 @@ TEST(ImageVersion, DamagedImagesGiveNoWrongVersion) {
     EXPECT_GT(versionsRead, 0);
 }
 
-TEST(ImageVersion, FromAFile) {
+// Read in pieces through the tool's file access: the pieces are bounded by
+// the file's length, as they are by the bytes in memory.
+TEST(ImageVersion, FromAFileReadInPieces) {
+    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true});
+    for (std::size_t size = 0; size <= built.bytes.size(); ++size) {
+        const std::string_view bytes = std::string_view(built.bytes).substr(0, size);
+        MemoryFileAccess files;
+        files.AddFile("game/ScriptHookRDR2.dll", std::string(bytes));
+        const std::optional<ImageVersion> image =
+            ReadImageVersionOfFile(files, "game/ScriptHookRDR2.dll");
+        ASSERT_TRUE(image.has_value()) << "cut at " << size;
+        EXPECT_EQ(image->kind, ReadImageVersion(bytes).kind) << "cut at " << size;
+        EXPECT_EQ(image->version, ReadImageVersion(bytes).version) << "cut at " << size;
+    }
+}
+
+TEST(ImageVersion, NothingForWhatIsNoReadableFile) {
+    MemoryFileAccess files;
+    files.AddFile("game/locked.dll", Versioned());
+    files.MakeUnreadable("game/locked.dll");
+    files.AddFile("game/empty.dll", "");
+    files.MakeUnreadable("game/empty.dll");
+    files.AddFolder("game/folder.dll");
+    files.AddOther("game/device.dll");
+    for (const char* name :
+         {"locked.dll", "empty.dll", "folder.dll", "device.dll", "missing.dll"}) {
+        EXPECT_FALSE(ReadImageVersionOfFile(files, fs::path("game") / name)) << name;
+    }
+}
+
+TEST(ImageVersion, FromAFileOnDisk) {
     testing_support::TempDir folder;
     const fs::path file = folder.Path() / "ScriptHookRDR2.dll";
     testing_support::WriteFile(file, Versioned());
-    const std::optional<ImageVersion> image = ostrelle::tool::ReadImageVersionOfFile(file);
+    FileAccess& files = ostrelle::tool::SystemFileAccess();
+    const std::optional<ImageVersion> image = ReadImageVersionOfFile(files, file);
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->kind, ImageKind::Versioned);
     EXPECT_EQ(image->version.Text(), "1.0.1491.50");
 
-    EXPECT_FALSE(ostrelle::tool::ReadImageVersionOfFile(folder.Path() / "missing.dll"));
-    EXPECT_FALSE(ostrelle::tool::ReadImageVersionOfFile(folder.Path()));
+    EXPECT_FALSE(ReadImageVersionOfFile(files, folder.Path() / "missing.dll"));
+    EXPECT_FALSE(ReadImageVersionOfFile(files, folder.Path()));
 }
 
 TEST(FileVersion, ParsesOneToFourNumbers) {

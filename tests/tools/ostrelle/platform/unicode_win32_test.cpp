@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
-#include "ostrelle/common/text.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/built_exe_win32.h"
@@ -15,7 +15,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using ostrelle::tool::JsonString;
+using ostrelle::tool::Json;
 using ostrelle::tool::PathFromUtf8;
 using ostrelle::tool::PathText;
 using testing_support::FileNames;
@@ -162,16 +162,20 @@ TEST_P(UnicodeFolderExe, DoctorOnTheFolderNamed) {
     const DWORD status = child.Wait();
     const std::string& shown = child.ReadAll();
     EXPECT_EQ(status, 1u) << shown;
-    EXPECT_TRUE(Holds(shown, "\"folder\": " + JsonString(PathText(folder_.path())))) << shown;
+    const Json json = Json::parse(shown, nullptr, false);
+    ASSERT_FALSE(json.is_discarded()) << shown;
+    EXPECT_EQ(json["folder"], PathText(folder_.path())) << shown;
     EXPECT_TRUE(Holds(shown, GetParam().utf8)) << shown;
-    EXPECT_TRUE(Holds(shown, "\"name\": \"Ostrelle.ini\", \"state\": \"found\"")) << shown;
-    EXPECT_TRUE(Holds(shown, std::string("\"name\": \"Ostrelle.asi\", \"state\": \"found\", "
-                                         "\"file\": \"Ostrelle.asi\", \"elsewhere\": null, "
-                                         "\"image\": \"pe\", \"version\": \"") +
-                                 OSTRELLE_VERSION + ".0\""))
-        << shown;
-    EXPECT_TRUE(Holds(shown, "\"readable\": true, \"failure\": {\"line\": 2")) << shown;
-    EXPECT_TRUE(Holds(shown, "\"missing\": 0")) << shown;
+    const Json& ini = json["parts"][4];
+    EXPECT_EQ(ini["name"], "Ostrelle.ini") << shown;
+    EXPECT_EQ(ini["state"], "found") << shown;
+    const Json& module = json["parts"][3];
+    EXPECT_EQ(module["file"], "Ostrelle.asi") << shown;
+    EXPECT_EQ(module["image"], "pe") << shown;
+    EXPECT_EQ(module["version"], OSTRELLE_VERSION ".0") << shown;
+    EXPECT_EQ(json["hostLog"]["readable"], true) << shown;
+    EXPECT_EQ(json["hostLog"]["failure"]["line"], 2) << shown;
+    EXPECT_EQ(json["missing"], 0) << shown;
 }
 
 // Double-clicked in the folder.

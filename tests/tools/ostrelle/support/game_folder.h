@@ -10,9 +10,10 @@
 #include <string_view>
 
 #include "ostrelle/doctor/doctor.h"
-#include "tools/ostrelle/support/pe_builder.h"
+#include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/read_file.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/pe_builder.h"
 
 namespace tool_testing {
 
@@ -60,7 +61,7 @@ class GameFolder {
     }
 
     ostrelle::tool::DoctorReport Diagnose() const {
-        return ostrelle::tool::Diagnose(path(), kToolVersion);
+        return ostrelle::tool::Diagnose(ostrelle::tool::SystemFileAccess(), path(), kToolVersion);
     }
 
   private:

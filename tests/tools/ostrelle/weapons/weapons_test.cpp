@@ -321,8 +321,8 @@ TEST(ListedNames, AKnownNameInLowerCaseGetsAtMostANoteMore) {
 // The file that ships with the module lists every weapon it helps with that
 // players know by a label, and only weapons it helps with.
 TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
-    const CheckReport report =
-        ostrelle::tool::CheckConfiguration(fs::path(OSTRELLE_SOURCE_DIR) / "data/Ostrelle.ini");
+    const CheckReport report = ostrelle::tool::CheckConfiguration(
+        ostrelle::tool::SystemFileAccess(), fs::path(OSTRELLE_SOURCE_DIR) / "data/Ostrelle.ini");
     EXPECT_EQ(CodeNames(report.findings), std::vector<std::string>{});
     std::vector<std::string> listed;
     for (const ostrelle::tool::ListedWeapon& weapon : report.weapons) {

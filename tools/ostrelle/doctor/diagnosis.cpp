@@ -1,0 +1,189 @@
+#include <exception>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ostrelle/common/paths.h"
+#include "ostrelle/doctor/doctor.h"
+#include "ostrelle/doctor/folder_listing.h"
+#include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/host_log.h"
+
+namespace ostrelle::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A system message without the line end and full stop that some carry.
+std::string Sentence(std::string text) {
+    while (!text.empty() && (text.back() == ' ' || text.back() == '.' || text.back() == '\r' ||
+                             text.back() == '\n')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+std::string VersionText(const PartReport& part) {
+    if (part.state != PartState::Found) {
+        return part.state == PartState::Unreadable ? "unreadable" : "not found";
+    }
+    if (part.image && part.image->kind == ImageKind::Versioned) {
+        return "version " + part.image->version.Text();
+    }
+    if (part.image && part.image->kind == ImageKind::NoVersion) {
+        return "no version resource";
+    }
+    return "not a program file";
+}
+
+class Doctor {
+  public:
+    Doctor(FileAccess& files, const fs::path& folder, std::string_view toolVersion)
+        : files_(files),
+          folder_(folder),
+          listing_(files.ListFolder(folder)),
+          below_(files, folder, listing_) {
+        report_.toolVersion = toolVersion;
+        report_.folder = PathText(files.Absolute(folder));
+    }
+
+    DoctorReport Run() {
+        if (!listing_.listed) {
+            report_.folderError = IsFileKind(files_.Kind(folder_).kind)
+                                      ? "it is a file, not a folder"
+                                      : Sentence(listing_.error);
+            return std::move(report_);
+        }
+        for (const GamePart& spec : GameParts()) {
+            report_.parts.push_back(Examine(spec));
+        }
+        if (const FolderEntry* entry = FindName(listing_, kHostLogFile)) {
+            report_.hostLog = ReadHostLog(files_, folder_, *entry);
+            if (report_.hostLog->failureLine != 0) {
+                WarnOfHostFailure();
+            }
+        }
+        return std::move(report_);
+    }
+
+  private:
+    // Something that is there and no folder.
+    static bool IsFileKind(FileKind kind) {
+        return kind == FileKind::File || kind == FileKind::NamedPipe || kind == FileKind::Device ||
+               kind == FileKind::Socket;
+    }
+
+    PartReport Examine(const GamePart& spec) {
+        PartReport part;
+        part.part = spec.part;
+        part.label = spec.label;
+        const FolderEntry* entry = nullptr;
+        for (const char* name : spec.names) {
+            entry = FindName(listing_, name);
+            if (entry != nullptr) {
+                break;
+            }
+        }
+        if (entry == nullptr) {
+            part.state = PartState::Missing;
+            part.fix = spec.fixWhenMissing;
+            if (spec.mayBeOneDown) {
+                if (const std::optional<fs::path> there = below_.Find(spec.names.front())) {
+                    part.state = PartState::Misplaced;
+                    part.elsewhere = PathText(*there);
+                    part.fix = "move it from " + PathText(there->parent_path()) +
+                               " into this folder: it must sit next to RDR2.exe";
+                }
+            }
+            return part;
+        }
+        part.file = PathText(entry->name);
+        if (entry->kind != EntryKind::File) {
+            part.state = PartState::NotAFile;
+            part.fix = "a folder or other non-file takes the name " + part.file +
+                       ": rename it, then " + spec.fixWhenMissing;
+            return part;
+        }
+        part.state = PartState::Found;
+        const fs::path path = folder_ / entry->name;
+        if (spec.isImage) {
+            part.image = ReadImageVersionOfFile(files_, path);
+            if (!part.image) {
+                Unreadable(part);
+            } else if (part.image->kind == ImageKind::NotPe) {
+                Warn(part.part, DoctorCode::NotAProgram,
+                     part.file + " is not a Windows program file; it may be damaged",
+                     spec.fixWhenDamaged);
+            } else if (spec.role == Role::Module) {
+                CompareWithTool(part);
+            }
+        }
+        if (spec.role == Role::Configuration) {
+            CheckConfigurationFile(part, path);
+        }
+        return part;
+    }
+
+    static void Unreadable(PartReport& part) {
+        part.state = PartState::Unreadable;
+        part.fix = "check the file's permissions (Properties, Security) or copy it there again";
+    }
+
+    void CompareWithTool(const PartReport& part) {
+        const std::optional<FileVersion> tool = ParseFileVersion(report_.toolVersion);
+        if (part.image->kind != ImageKind::Versioned || !tool || part.image->version == *tool) {
+            return;
+        }
+        Warn(part.part, DoctorCode::VersionDiffers,
+             "Ostrelle.asi is version " + part.image->version.Text() + ", this ostrelle is " +
+                 report_.toolVersion + ": they come from different releases",
+             "put Ostrelle.asi and ostrelle.exe from the same Ostrelle download into the game "
+             "folder");
+    }
+
+    void CheckConfigurationFile(PartReport& part, const fs::path& file) {
+        try {
+            report_.check = CheckConfiguration(files_, file);
+        } catch (const CheckError& error) {
+            report_.checkError = error.what();
+            Unreadable(part);
+        } catch (const std::exception& error) {
+            report_.checkError = error.what();
+            Warn(part.part, DoctorCode::CheckFailed,
+                 std::string("the check stopped: ") + error.what(),
+                 "run ostrelle check on the file to see more");
+        }
+    }
+
+    void WarnOfHostFailure() {
+        Warn("hostLog", DoctorCode::HostFailed,
+             "Script Hook RDR2 reported a failure when the game last started with it; after "
+             "a game update, Script Hook RDR2 needs an update too. RDR2.exe: " +
+                 VersionText(Part(Role::Game)) +
+                 "; ScriptHookRDR2.dll: " + VersionText(Part(Role::Host)),
+             "get the Script Hook RDR2 made for this game version and replace "
+             "ScriptHookRDR2.dll and dinput8.dll with its files");
+    }
+
+    void Warn(const std::string& part, DoctorCode code, std::string message, std::string fix) {
+        report_.findings.push_back({part, code, std::move(message), std::move(fix)});
+    }
+
+    const PartReport& Part(Role role) const {
+        return report_.parts.at(static_cast<std::size_t>(role));
+    }
+
+    FileAccess& files_;
+    fs::path folder_;
+    FolderListing listing_;
+    FoldersBelow below_;
+    DoctorReport report_;
+};
+
+}  // namespace
+
+DoctorReport Diagnose(FileAccess& files, const fs::path& folder, std::string_view toolVersion) {
+    return Doctor(files, folder, toolVersion).Run();
+}
+
+}  // namespace ostrelle::tool

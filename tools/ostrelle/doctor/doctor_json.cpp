@@ -1,0 +1,119 @@
+#include "ostrelle/check/check_report.h"
+#include "ostrelle/common/json.h"
+#include "ostrelle/doctor/doctor.h"
+
+namespace ostrelle::tool {
+namespace {
+
+const char* StateName(PartState state) {
+    switch (state) {
+        case PartState::Found:
+            return "found";
+        case PartState::Missing:
+            return "missing";
+        case PartState::Misplaced:
+            return "misplaced";
+        case PartState::NotAFile:
+            return "not-a-file";
+        case PartState::Unreadable:
+            break;
+    }
+    return "unreadable";
+}
+
+Json TextOrNull(const std::string& text) {
+    return text.empty() ? Json(nullptr) : JsonText(text);
+}
+
+Json PartJson(const PartReport& part) {
+    Json image = nullptr;
+    Json version = nullptr;
+    if (part.image) {
+        image = part.image->kind == ImageKind::NotPe ? "not-pe" : "pe";
+        if (part.image->kind == ImageKind::Versioned) {
+            version = part.image->version.Text();
+        }
+    }
+    Json json;
+    json["part"] = part.part;
+    json["name"] = part.label;
+    json["state"] = StateName(part.state);
+    json["file"] = TextOrNull(part.file);
+    json["elsewhere"] = TextOrNull(part.elsewhere);
+    json["image"] = image;
+    json["version"] = version;
+    json["fix"] = TextOrNull(part.fix);
+    return json;
+}
+
+Json HostLogJson(const std::optional<HostLog>& log) {
+    if (!log) {
+        return nullptr;
+    }
+    Json json;
+    json["file"] = JsonText(log->file);
+    json["readable"] = log->readable;
+    if (log->failureLine == 0) {
+        json["failure"] = nullptr;
+    } else {
+        Json failure;
+        failure["line"] = log->failureLine;
+        failure["text"] = JsonText(log->failureText);
+        json["failure"] = failure;
+    }
+    return json;
+}
+
+Json FindingJson(const DoctorFinding& finding) {
+    Json json;
+    json["part"] = finding.part;
+    json["severity"] = "warning";
+    json["code"] = CodeName(finding.code);
+    json["message"] = JsonText(finding.message);
+    json["fix"] = JsonText(finding.fix);
+    return json;
+}
+
+// Ostrelle.ini's check, as `ostrelle check --json` gives it.
+Json CheckJson(const DoctorReport& report) {
+    if (report.check) {
+        return CheckReportJson(*report.check);
+    }
+    if (report.checkError.empty()) {
+        return nullptr;
+    }
+    Json json;
+    json["file"] = JsonText(report.parts.back().file);
+    json["error"] = JsonText(report.checkError);
+    json["exitStatus"] = 2;
+    return json;
+}
+
+}  // namespace
+
+std::string FormatDoctorJson(const DoctorReport& report) {
+    Json json;
+    json["folder"] = JsonText(report.folder);
+    json["ostrelleVersion"] = JsonText(report.toolVersion);
+    if (!report.folderError.empty()) {
+        json["error"] = JsonText(report.folderError);
+        json["exitStatus"] = report.ExitStatus();
+        return FormatJson(json);
+    }
+    json["parts"] = Json::array();
+    for (const PartReport& part : report.parts) {
+        json["parts"].push_back(PartJson(part));
+    }
+    json["hostLog"] = HostLogJson(report.hostLog);
+    json["findings"] = Json::array();
+    for (const DoctorFinding& finding : report.findings) {
+        json["findings"].push_back(FindingJson(finding));
+    }
+    json["check"] = CheckJson(report);
+    json["missing"] = report.Missing();
+    json["warnings"] = report.Warnings();
+    json["exitStatus"] = report.ExitStatus();
+    return FormatJson(json);
+}
+
+}  // namespace ostrelle::tool

@@ -1,0 +1,38 @@
+#include "ostrelle/doctor/doctor.h"
+
+#include <algorithm>
+
+namespace ostrelle::tool {
+
+std::string_view CodeName(DoctorCode code) {
+    switch (code) {
+        case DoctorCode::NotAProgram:
+            return "not-a-program";
+        case DoctorCode::VersionDiffers:
+            return "version-differs";
+        case DoctorCode::CheckFailed:
+            return "check-failed";
+        case DoctorCode::HostFailed:
+            return "host-failed";
+    }
+    return "";
+}
+
+int DoctorReport::Missing() const {
+    if (!folderError.empty()) {
+        return 1;
+    }
+    return static_cast<int>(std::count_if(parts.begin(), parts.end(), [](const PartReport& part) {
+        return part.state != PartState::Found;
+    }));
+}
+
+int DoctorReport::Warnings() const {
+    return static_cast<int>(findings.size()) + (check ? check->Count(Severity::Warning) : 0);
+}
+
+int DoctorReport::ExitStatus() const {
+    return Missing() > 0 ? 2 : Warnings() > 0 ? 1 : 0;
+}
+
+}  // namespace ostrelle::tool

@@ -1,0 +1,162 @@
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "ostrelle/check/check_report.h"
+#include "ostrelle/common/text.h"
+#include "ostrelle/doctor/doctor.h"
+#include "ostrelle/doctor/game_parts.h"
+
+namespace ostrelle::tool {
+namespace {
+
+constexpr std::size_t kLabelWidth = 20;
+// A console window opened by a double-click may be 80 columns wide; a line
+// of 80 would wrap on some.
+constexpr std::size_t kLineWidth = 79;
+
+std::string Column(std::string label) {
+    label.resize(std::max(label.size() + 2, kLabelWidth), ' ');
+    return label;
+}
+
+std::string PartLine(const PartReport& part) {
+    std::string line = Column(part.label);
+    const bool namedApart = part.label != part.file;
+    switch (part.state) {
+        case PartState::Missing:
+            return line + "missing";
+        case PartState::Misplaced:
+            return line + "missing here, but found in " + PrintableWhole(part.elsewhere);
+        case PartState::NotAFile:
+            return line + "missing: " + PrintableWhole(part.file) + " here is not a file";
+        case PartState::Unreadable:
+            return line + "found" + (namedApart ? ": " + PrintableWhole(part.file) : "") +
+                   ", but it cannot be read";
+        case PartState::Found:
+            break;
+    }
+    line += "found";
+    if (namedApart) {
+        line += ": " + PrintableWhole(part.file);
+    }
+    if (part.image) {
+        switch (part.image->kind) {
+            case ImageKind::Versioned:
+                line += ", version " + part.image->version.Text();
+                break;
+            case ImageKind::NoVersion:
+                line += ", with no version resource";
+                break;
+            case ImageKind::NotPe:
+                line += ", but it is not a program file";
+                break;
+        }
+    }
+    return line;
+}
+
+// "    what: text", wrapped at blanks to the width of a console window, the
+// lines after the first indented under the text.
+std::string Note(std::string_view what, std::string_view text) {
+    const std::string head = "    " + std::string(what) + ": ";
+    const std::string indent(head.size(), ' ');
+    std::string out = head;
+    std::size_t column = head.size();
+    bool first = true;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find(' '), text.size());
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (!first && column + 1 + word.size() > kLineWidth) {
+            out += '\n' + indent;
+            column = indent.size();
+        } else if (!first) {
+            out += ' ';
+            ++column;
+        }
+        out += word;
+        column += word.size();
+        first = false;
+    }
+    return out + '\n';
+}
+
+void WriteFindings(std::ostream& out, const DoctorReport& report, const std::string& part) {
+    for (const DoctorFinding& finding : report.findings) {
+        if (finding.part == part) {
+            out << Note("warning", PrintableWhole(finding.message))
+                << Note("fix", PrintableWhole(finding.fix));
+        }
+    }
+}
+
+void WriteHostLog(std::ostream& out, const DoctorReport& report) {
+    if (!report.hostLog) {
+        out << Column(kHostLogFile) << "none yet: Script Hook RDR2 has not run in this folder\n";
+        return;
+    }
+    const HostLog& log = *report.hostLog;
+    out << Column(PrintableWhole(log.file));
+    if (!log.readable) {
+        out << "cannot be read\n";
+    } else if (log.failureLine == 0) {
+        out << "no failure reported\n";
+    } else {
+        out << "line " << log.failureLine << " reports a failure:\n"
+            << "    " << Printable(log.failureText) << '\n';
+    }
+    WriteFindings(out, report, "hostLog");
+}
+
+std::string Summary(const DoctorReport& report) {
+    const int missing = report.Missing();
+    const int warnings = report.Warnings();
+    if (missing == 0 && warnings == 0) {
+        return "all is well: everything Ostrelle needs is in place";
+    }
+    std::string text;
+    if (missing > 0) {
+        text =
+            std::to_string(missing) + (missing == 1 ? " part" : " parts") + " missing or unusable";
+    }
+    if (warnings > 0) {
+        text += (text.empty() ? "" : ", ") + std::to_string(warnings) +
+                (warnings == 1 ? " warning" : " warnings");
+    }
+    return text;
+}
+
+}  // namespace
+
+std::string FormatDoctor(const DoctorReport& report) {
+    std::ostringstream out;
+    out << "ostrelle " << report.toolVersion << " doctor: " << PrintableWhole(report.folder)
+        << "\n\n";
+    if (!report.folderError.empty()) {
+        out << "cannot look into this folder: " << report.folderError << '\n'
+            << Note("fix", std::string("name the game folder, the one that holds ") + kGameFile +
+                               ": ostrelle doctor \"GAME FOLDER\"");
+        return out.str();
+    }
+    for (const PartReport& part : report.parts) {
+        out << PartLine(part) << '\n';
+        if (!part.fix.empty()) {
+            out << Note("fix", PrintableWhole(part.fix));
+        }
+        WriteFindings(out, report, part.part);
+    }
+    WriteHostLog(out, report);
+    if (report.check) {
+        out << "\n"
+            << kConfigurationFile << ", as the module reads it:\n"
+            << FormatReport(*report.check);
+    } else if (!report.checkError.empty()) {
+        out << "\n" << kConfigurationFile << ": " << report.checkError << '\n';
+    }
+    out << '\n' << Summary(report) << '\n';
+    return out.str();
+}
+
+}  // namespace ostrelle::tool
