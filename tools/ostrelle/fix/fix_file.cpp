@@ -20,12 +20,9 @@ constexpr int kWriteError = 2;
 
 // Replacing a symbolic link would leave the file it names as it was.
 fs::path FileBehindLinks(const fs::path& file) {
-    if (SystemFileAccess().IsSymbolicLink(file)) {
-        std::error_code error;
-        fs::path target = fs::canonical(file, error);
-        if (!error) {
-            return target;
-        }
+    FileAccess& files = SystemFileAccess();
+    if (files.IsSymbolicLink(file)) {
+        return files.FollowLinks(file).value_or(file);
     }
     return file;
 }

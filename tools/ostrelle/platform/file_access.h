@@ -51,6 +51,10 @@ class FileAccess {
     // Whether the name itself is a symbolic link (not where it leads).
     virtual bool IsSymbolicLink(const std::filesystem::path& path) = 0;
 
+    // Where the name leads through all its links, or nothing when it leads
+    // nowhere, as a link to nothing or round in a loop.
+    virtual std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path) = 0;
+
     // Size and time of a regular file; nothing for anything else.
     virtual std::optional<FileFacts> Facts(const std::filesystem::path& file) = 0;
 

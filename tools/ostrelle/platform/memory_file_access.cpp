@@ -116,6 +116,13 @@ bool MemoryFileAccess::IsSymbolicLink(const fs::path&) {
     return false;
 }
 
+std::optional<fs::path> MemoryFileAccess::FollowLinks(const fs::path& path) {
+    if (Find(path) == nullptr) {
+        return std::nullopt;
+    }
+    return Absolute(path);
+}
+
 std::optional<FileFacts> MemoryFileAccess::Facts(const fs::path& file) {
     const Node* node = Find(file);
     if (node == nullptr || node->kind != EntryKind::File) {

@@ -27,6 +27,8 @@ class MemoryFileAccess final : public FileAccess {
     FolderListing ListFolder(const std::filesystem::path& folder) override;
     FileKindFound Kind(const std::filesystem::path& path) override;
     bool IsSymbolicLink(const std::filesystem::path& path) override;
+    // Holds no links: a path that names something leads to itself.
+    std::optional<std::filesystem::path> FollowLinks(const std::filesystem::path& path) override;
     std::optional<FileFacts> Facts(const std::filesystem::path& file) override;
     std::optional<std::string> ReadWhole(const std::filesystem::path& file) override;
     std::optional<std::string> ReadRange(const std::filesystem::path& file, std::uint64_t offset,

@@ -61,6 +61,15 @@ class SystemAccess final : public FileAccess {
         return fs::is_symlink(fs::symlink_status(path, error));
     }
 
+    std::optional<fs::path> FollowLinks(const fs::path& path) override {
+        std::error_code error;
+        fs::path target = fs::canonical(path, error);
+        if (error) {
+            return std::nullopt;
+        }
+        return target;
+    }
+
     std::optional<FileFacts> Facts(const fs::path& file) override {
         std::error_code error;
         if (!fs::is_regular_file(file, error)) {

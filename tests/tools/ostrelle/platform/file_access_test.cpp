@@ -137,6 +137,8 @@ TEST_P(FileAccessTest, GivesAFilesSizeTimeAndKind) {
     EXPECT_EQ(files().Kind(At("lml")).kind, FileKind::Folder);
     EXPECT_EQ(files().Kind(At("missing.txt")).kind, FileKind::Missing);
     EXPECT_FALSE(files().IsSymbolicLink(At("ScriptHookRDR2.log")));
+    EXPECT_EQ(files().FollowLinks(At("lml/Ostrelle.asi"))->filename(), "Ostrelle.asi");
+    EXPECT_EQ(files().FollowLinks(At("missing.txt")), std::nullopt);
 }
 
 TEST_P(FileAccessTest, MakesRelativePathsAbsolute) {
