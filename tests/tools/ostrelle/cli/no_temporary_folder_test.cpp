@@ -6,9 +6,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "tools/ostrelle/support/cli_capture.h"
 #include "support/environment.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <sstream>
 
+#include "ostrelle/cli/start.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
-#include "ostrelle/cli/start.h"
 
 namespace {
 
