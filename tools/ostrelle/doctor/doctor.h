@@ -55,11 +55,49 @@ struct DoctorFinding {
     std::string fix;
 };
 
+// What the host's log says of one failure it reports.
+enum class FailureKind : std::uint8_t {
+    MissingNative,       // "Can't find native 0x...": a script calls a native the game lacks
+    UnknownGameVersion,  // the host does not know this game build
+    Other,
+};
+
+struct HostFailure {
+    std::size_t line = 0;  // in the file
+    std::string text;      // the line, without its line end
+    FailureKind kind = FailureKind::Other;
+    std::optional<std::uint64_t> native;  // the missing native's hash
+    // The script whose main the host launched last before the failure; empty
+    // when none was.
+    std::string script;
+    bool ours = false;  // the missing native is one the module calls
+};
+
+// Whether the last game start the log shows loaded and started the module.
+enum class ModuleInLog : std::uint8_t {
+    NoStart,        // the log shows no game start
+    NotRegistered,  // the host started, but never registered Ostrelle.asi
+    Registered,     // registered, but its main never launched
+    Launched,       // its main began to run
+};
+
 struct HostLog {
     std::string file;  // as spelt in the folder
     bool readable = true;
     std::size_t failureLine = 0;  // the last line reporting FATAL or ERROR; 0 when none
     std::string failureText;
+
+    // From the header line, when there is one: "1.0.1436.31" and "May  3 2022".
+    std::optional<std::string> hookVersion;
+    std::optional<std::string> hookBuild;
+    bool truncated = false;  // only the tail of a large log was read
+    // Of the last game start (from its "INIT: Started", or the whole log).
+    ModuleInLog module = ModuleInLog::NoStart;
+    std::string startTime;                 // as the log gives it, "17:46:41"; empty when unknown
+    std::vector<std::string> scripts;      // registered, in order, as the log names them
+    std::size_t moduleRegistrations = 0;   // how many of them are Ostrelle.asi's
+    std::vector<HostFailure> failures;     // FATAL lines, in order
+    std::optional<std::int64_t> modified;  // the log's time, seconds since 1970 UTC
 };
 
 struct DoctorReport {
