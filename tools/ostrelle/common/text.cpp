@@ -152,7 +152,11 @@ std::string Plural(std::size_t count, const char* one, const char* many) {
 }
 
 std::string SectionHeader(std::string_view name) {
-    return "[" + std::string(name) + "]";
+    // Appended, not "[" + name: GCC 12 at -O3 warns falsely of an overlap there.
+    std::string header = "[";
+    header += name;
+    header += ']';
+    return header;
 }
 
 std::string_view TakeLine(std::string_view& text) {
