@@ -232,6 +232,31 @@ Utf16Form ByteOrderMark(std::string_view bytes) {
     return guess.byteOrderMark ? guess.form : Utf16Form::None;
 }
 
+// The last lines of a log of size bytes, from the start of a line, up to
+// kHostLogLimit bytes of the file, as UTF-8.
+std::optional<std::string> ReadTail(FileAccess& files, const std::filesystem::path& file,
+                                    std::uint64_t size) {
+    const std::optional<std::string> head = files.ReadRange(file, 0, 2);
+    if (!head) {
+        return std::nullopt;
+    }
+    const Utf16Form form = ByteOrderMark(*head);
+    const std::size_t unit = form == Utf16Form::None ? 1 : 2;
+    std::uint64_t offset = size - kHostLogLimit;
+    offset += offset % unit;  // UTF-16 characters start at even offsets
+    // One character before the tail too: when it ends a line, the tail's
+    // first line is whole and kept.
+    const std::optional<std::string> bytes =
+        files.ReadRange(file, offset - unit, kHostLogLimit + unit);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    std::string text = Utf16ToUtf8(*bytes, form);
+    const char end = text.find('\n') == std::string::npos ? '\r' : '\n';
+    text.erase(0, std::min(text.find(end) + 1, text.size()));
+    return text;
+}
+
 }  // namespace
 
 HostLog ParseHostLog(std::string_view bytes) {
@@ -248,17 +273,24 @@ HostLog ReadHostLog(FileAccess& files, const std::filesystem::path& folder,
                     const FolderEntry& entry) {
     const std::filesystem::path file = folder / entry.name;
     std::optional<FileFacts> facts;
-    std::optional<std::string> bytes;
+    std::optional<std::string> read;  // the tail as text, or the whole log's bytes
+    bool truncated = false;
     if (entry.kind == EntryKind::File) {
         facts = files.Facts(file);
-        bytes = files.ReadWhole(file);
+        if (facts && facts->size > kHostLogLimit) {
+            read = ReadTail(files, file, facts->size);
+            truncated = read.has_value();
+        } else {
+            read = files.ReadWhole(file);
+        }
     }
     HostLog log;
-    if (bytes) {
-        log = ParseHostLog(*bytes);
+    if (read) {
+        log = truncated ? ParseText(*read) : ParseHostLog(*read);
     }
     log.file = PathText(entry.name);
-    log.readable = bytes.has_value();
+    log.readable = read.has_value();
+    log.truncated = truncated;
     log.modified = facts ? facts->modified : std::nullopt;
     return log;
 }

@@ -10,6 +10,7 @@
 //   [17:48:31] FATAL: Can't find native 0xA1253A3C870B6843
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string_view>
 
@@ -17,6 +18,10 @@
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
+
+// A log up to this size is read whole; of a larger one, only its last lines
+// up to this size: a game start's lines are far fewer.
+inline constexpr std::size_t kHostLogLimit = 4 * 1024 * 1024;
 
 // What the bytes of a log say; file, readable and modified stay as they are.
 // A log in UTF-16 with its byte order mark is read as its UTF-8; a UTF-8 byte
@@ -26,7 +31,9 @@ namespace ostrelle::tool {
 // thread only to run main().
 HostLog ParseHostLog(std::string_view bytes);
 
-// The log that entry names in folder; only a file is read.
+// The log that entry names in folder; only a file is read. Of a log larger
+// than kHostLogLimit only the tail is read, from a line's start, and line
+// numbers count from there: truncated tells.
 HostLog ReadHostLog(FileAccess& files, const std::filesystem::path& folder,
                     const FolderEntry& entry);
 

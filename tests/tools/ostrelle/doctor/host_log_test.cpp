@@ -21,6 +21,7 @@ using ostrelle::tool::FailureKind;
 using ostrelle::tool::FolderEntry;
 using ostrelle::tool::HostFailure;
 using ostrelle::tool::HostLog;
+using ostrelle::tool::kHostLogLimit;
 using ostrelle::tool::MemoryFileAccess;
 using ostrelle::tool::ModuleInLog;
 using ostrelle::tool::ParseHostLog;
@@ -281,8 +282,86 @@ INSTANTIATE_TEST_SUITE_P(
                             "\r\r\xC3, v1.x)\n"sv))),
     testing_support::CaseName());
 
+// A log line of exactly width bytes with its CR LF, so that a test knows
+// where the tail of a large log starts.
+std::string Padded(std::string line, std::size_t width) {
+    line.resize(width - 2, ' ');
+    return line + "\r\n";
+}
+
+constexpr std::size_t kLineWidth = 64;
+static_assert(kHostLogLimit % kLineWidth == 0);
+constexpr std::size_t kLinesInLimit = kHostLogLimit / kLineWidth;
+
+const std::string kFiller =
+    Padded("[00:00:01] INIT: Registering script 'Filler.asi' (0x1)", kLineWidth);
+const std::string kFatal =
+    Padded("[00:00:02] FATAL: Can't find native 0x" + kOurNative, kLineWidth);
+
+std::string Repeated(const std::string& line, std::size_t times) {
+    std::string text;
+    text.reserve(line.size() * times);
+    for (std::size_t i = 0; i < times; ++i) {
+        text += line;
+    }
+    return text;
+}
+
 HostLog Read(MemoryFileAccess& files) {
     return ReadHostLog(files, "game", FolderEntry{"ScriptHookRDR2.log", EntryKind::File});
+}
+
+struct TailCase {
+    const char* name;
+    std::string bytes;
+    std::size_t scripts;      // whole filler lines in the tail
+    std::size_t failureLine;  // of the tail
+};
+
+class LargeHostLogs : public testing::TestWithParam<TailCase> {};
+
+TEST_P(LargeHostLogs, GiveTheTailFromALinesStart) {
+    MemoryFileAccess files;
+    files.AddFile("game/ScriptHookRDR2.log", GetParam().bytes, 1'700'000'000);
+    const HostLog log = Read(files);
+    EXPECT_TRUE(log.readable);
+    EXPECT_TRUE(log.truncated);
+    EXPECT_EQ(log.modified, 1'700'000'000);
+    EXPECT_FALSE(log.hookVersion.has_value());  // the header was cut off
+    ASSERT_EQ(log.scripts.size(), GetParam().scripts);
+    EXPECT_EQ(log.scripts.front(), "Filler.asi");
+    EXPECT_EQ(log.failureLine, GetParam().failureLine);
+    ASSERT_EQ(log.failures.size(), 1U);
+    EXPECT_EQ(log.failures[0].line, GetParam().failureLine);
+    EXPECT_TRUE(log.failures[0].ours);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LargeHostLogs,
+    testing::Values(
+        // The tail starts just after a line end: its first line is whole.
+        TailCase{"CutAtALinesStart",
+                 Crlf({kHeader, "[00:00:00] INIT: Started"}) +
+                     Repeated(kFiller, kLinesInLimit - 1) + kFatal,
+                 kLinesInLimit - 1, kLinesInLimit},
+        // The tail starts 10 bytes into a line, which is left out.
+        TailCase{"CutInsideALine", Repeated(kFiller, kLinesInLimit - 1) + kFatal + "0123456789",
+                 kLinesInLimit - 2, kLinesInLimit - 1},
+        // Two bytes a character, and a stray last byte that makes the size
+        // odd: the tail still starts on a character. Its first line is the
+        // rest of the second, which is left out.
+        TailCase{"Utf16", Utf16(Repeated(kFiller, kLinesInLimit / 2) + kFatal, true) + "x",
+                 kLinesInLimit / 2 - 2, kLinesInLimit / 2 - 1}),
+    testing_support::CaseName());
+
+TEST(HostLogReading, ReadsALogOfTheLimitWhole) {
+    MemoryFileAccess files;
+    files.AddFile("game/ScriptHookRDR2.log",
+                  Padded(kHeader, kLineWidth) + Repeated(kFiller, kLinesInLimit - 1));
+    const HostLog log = Read(files);
+    EXPECT_FALSE(log.truncated);
+    EXPECT_EQ(log.hookVersion, "1.0.1436.31");
+    EXPECT_EQ(log.scripts.size(), kLinesInLimit - 1);
 }
 
 struct UnreadableCase {
@@ -305,7 +384,9 @@ TEST_P(UnreadableHostLogs, AreNotReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, UnreadableHostLogs,
-                         testing::Values(UnreadableCase{"Small", kLaunched}),
+                         testing::Values(UnreadableCase{"Small", kLaunched},
+                                         UnreadableCase{"Large",
+                                                        Repeated(kFiller, kLinesInLimit + 1)}),
                          testing_support::CaseName());
 
 }  // namespace
