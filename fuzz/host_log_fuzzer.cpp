@@ -1,0 +1,97 @@
+// The host's log on arbitrary bytes: players send logs that were cut off,
+// saved again by an editor, or are not logs at all, and `ostrelle doctor`
+// reads whatever the folder holds under the log's name.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "ostrelle/check/encoding.h"
+#include "ostrelle/doctor/host_log.h"
+
+namespace {
+
+using fuzzing::Require;
+using ostrelle::tool::HostFailure;
+using ostrelle::tool::HostLog;
+using ostrelle::tool::ModuleInLog;
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool StartsWithMark(std::string_view bytes) {
+    return bytes.starts_with(kUtf8Mark) || bytes.starts_with("\xFF\xFE") ||
+           bytes.starts_with("\xFE\xFF");
+}
+
+// Lines of the text the log is read as, with the most generous count: every
+// line end of either kind ends a line.
+std::size_t MostLines(std::string_view bytes) {
+    const ostrelle::tool::Utf16Guess guess = ostrelle::tool::GuessUtf16(bytes);
+    const std::string text =
+        guess.byteOrderMark ? ostrelle::tool::Utf16ToUtf8(bytes, guess.form) : std::string(bytes);
+    return static_cast<std::size_t>(std::ranges::count(text, '\n') +
+                                    std::ranges::count(text, '\r')) +
+           1;
+}
+
+bool SameFailures(const HostFailure& a, const HostFailure& b) {
+    return a.line == b.line && a.text == b.text && a.kind == b.kind && a.native == b.native &&
+           a.script == b.script && a.ours == b.ours;
+}
+
+bool SameLog(const HostLog& a, const HostLog& b) {
+    return a.failureLine == b.failureLine && a.failureText == b.failureText &&
+           a.hookVersion == b.hookVersion && a.hookBuild == b.hookBuild && a.module == b.module &&
+           a.startTime == b.startTime && a.scripts == b.scripts &&
+           a.moduleRegistrations == b.moduleRegistrations &&
+           std::ranges::equal(a.failures, b.failures, SameFailures);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = fuzzing::AsBytes(data, size);
+    const HostLog log = ostrelle::tool::ParseHostLog(bytes);
+
+    const std::size_t lines = MostLines(bytes);
+    Require(log.failureLine <= lines, "the last failure line is in the log");
+    std::size_t previous = 0;
+    for (const HostFailure& failure : log.failures) {
+        Require(failure.line > previous && failure.line <= lines,
+                "each failure on a line of the log, in order");
+        previous = failure.line;
+        Require(failure.text.find("FATAL:") != std::string::npos, "a failure is a FATAL line");
+        Require(failure.text.find('\n') == std::string::npos, "a failure's text is one line");
+        Require(!failure.native || failure.kind == ostrelle::tool::FailureKind::MissingNative,
+                "only a missing native has a hash");
+        Require(!failure.ours || failure.native.has_value(), "only a hash can be the module's");
+    }
+    for (const std::string& script : log.scripts) {
+        Require(!script.empty(), "a registered script has a name");
+        Require(script.find('\n') == std::string::npos, "a script's name is on one line");
+    }
+    Require(log.moduleRegistrations <= log.scripts.size(),
+            "the module's registrations are scripts");
+    Require(log.moduleRegistrations == 0 || log.module == ModuleInLog::Registered ||
+                log.module == ModuleInLog::Launched,
+            "a module registered is registered or launched");
+    Require(log.module != ModuleInLog::Registered || log.moduleRegistrations > 0,
+            "a module is registered only when a registration names it");
+    Require(log.module != ModuleInLog::NoStart || (log.scripts.empty() && log.startTime.empty()),
+            "a log that shows no start has no scripts");
+    if (log.hookVersion) {
+        Require(!log.hookVersion->empty() &&
+                    log.hookVersion->find_first_not_of("0123456789.") == std::string::npos,
+                "the host's version is digits and dots");
+    }
+
+    if (!StartsWithMark(bytes)) {
+        std::string marked(kUtf8Mark);
+        marked += bytes;
+        Require(SameLog(log, ostrelle::tool::ParseHostLog(marked)),
+                "a UTF-8 byte order mark changes nothing");
+    }
+    return 0;
+}
