@@ -252,10 +252,10 @@ TEST(HostLogJson, GivesWhatTheLogShows) {
     const Json json = Json::parse(out);
     const Json expected = Json::parse(std::string(R"({
         "file": "ScriptHookRDR2.log", "readable": true,
-        "failure": {"line": 9, "text": "[17:48:31] FATAL: Can't find native 0xA1253A3C870B6843"},
+        "failure": {"line": 8, "text": "[17:48:31] FATAL: Can't find native 0xA1253A3C870B6843"},
         "hookVersion": "1.0.1436.31", "hookBuild": "May  3 2022", "truncated": false,
         "ostrelle": "launched", "scripts": ["Ostrelle.asi", "NativeTrainer.asi"],
-        "failures": [{"line": 9,
+        "failures": [{"line": 8,
                       "text": "[17:48:31] FATAL: Can't find native 0xA1253A3C870B6843",
                       "kind": "missing-native", "native": "0xA1253A3C870B6843",
                       "script": "NativeTrainer.asi", "ours": false}]})"));
