@@ -1,6 +1,8 @@
 // The game natives the per-frame logic calls, under the module's own labels.
 #pragma once
 
+#include <array>
+
 #include "host/host_api.h"
 
 namespace ostrelle::natives {
@@ -17,5 +19,12 @@ inline constexpr NativeHash PedHorseTest = 0x460BC76A0E10655E;
 inline constexpr NativeHash PedPlainTest = 0x01FEE67DB37F59B2;
 inline constexpr NativeHash ThresholdQuery = 0xE29F927A961F8AAA;
 inline constexpr NativeHash InjectControl = 0xE8A25867FBA3B05E;
+
+// All of them, for `ostrelle doctor` to tell the module's missing natives
+// from other scripts'. Nothing in the module uses it, so it costs no bytes.
+inline constexpr std::array kCalledNatives = {
+    PlayerPed,     HeldWeapon,  NameHash,     PedWeaponQuery, WeaponTestA,    WeaponTestB,
+    PedArmingTest, ControlTest, PedHorseTest, PedPlainTest,   ThresholdQuery, InjectControl,
+};
 
 }  // namespace ostrelle::natives

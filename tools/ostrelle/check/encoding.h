@@ -18,6 +18,11 @@ struct Utf16Guess {
 // UTF-16 puts beside each ASCII character.
 Utf16Guess GuessUtf16(std::string_view bytes);
 
+// UTF-16 bytes in the given form as UTF-8, a byte order mark included as
+// U+FEFF. Half of a surrogate pair, and an odd last byte, become U+FFFD; form
+// None gives the bytes as they are.
+std::string Utf16ToUtf8(std::string_view bytes, Utf16Form form);
+
 // "UTF-16 LE (Notepad's "Unicode")" and the like.
 std::string Utf16Name(const Utf16Guess& guess);
 

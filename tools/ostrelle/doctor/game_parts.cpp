@@ -33,7 +33,7 @@ const std::vector<GamePart>& GameParts() {
         {Role::Module,
          "module",
          "Ostrelle.asi",
-         {"Ostrelle.asi"},
+         {kModuleFile},
          true,
          true,
          "copy Ostrelle.asi from the Ostrelle download next to RDR2.exe",

@@ -11,6 +11,7 @@ namespace ostrelle::tool {
 
 inline constexpr char kGameFile[] = "RDR2.exe";
 inline constexpr char kHostLogFile[] = "ScriptHookRDR2.log";
+inline constexpr char kModuleFile[] = "Ostrelle.asi";
 
 // Also each part's index in GameParts() and in the report.
 enum class Role : std::uint8_t { Game, Host, Loader, Module, Configuration };

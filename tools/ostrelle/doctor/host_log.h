@@ -1,15 +1,39 @@
-// ScriptHookRDR2.log, which the host writes anew at each game start: its
-// last line reporting a failure is the likeliest reason the module never ran.
+// ScriptHookRDR2.log, which the host writes anew at each game start: whether
+// it loaded and started the module, and the failures it met. The format is
+// nowhere written down, so every line is read defensively:
+//
+//   // RDR 2 SCRIPT HOOK (build May  3 2022, v1.0.1436.31)
+//   [17:46:41] INIT: Started
+//   [17:46:41] INIT: Registering script 'Ostrelle.asi' (0x00007FFF1F57F620)
+//   [17:48:29] CORE: Started thread 'Ostrelle.asi' (0x00007FFF1F57F620), id 53 active 1
+//   [17:48:30] CORE: Launching main() for 'Ostrelle.asi' (0x00007FFF1F57F620), id 53
+//   [17:48:31] FATAL: Can't find native 0xA1253A3C870B6843
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
 
-// The log that entry names in folder; only a file is read.
+// A log up to this size is read whole; of a larger one, only its last lines
+// up to this size: a game start's lines are far fewer.
+inline constexpr std::size_t kHostLogLimit = 4 * 1024 * 1024;
+
+// What the bytes of a log say; file, readable and modified stay as they are.
+// A log in UTF-16 with its byte order mark is read as its UTF-8; a UTF-8 byte
+// order mark is dropped. Lines end at LF, the CR before it dropped; a log
+// without any LF is split at its CRs instead. A script whose thread started,
+// or whose main() was launched, counts as launched: the host starts the
+// thread only to run main().
+HostLog ParseHostLog(std::string_view bytes);
+
+// The log that entry names in folder; only a file is read. Of a log larger
+// than kHostLogLimit only the tail is read, from a line's start, and line
+// numbers count from there: truncated tells.
 HostLog ReadHostLog(FileAccess& files, const std::filesystem::path& folder,
                     const FolderEntry& entry);
 
