@@ -8,6 +8,7 @@
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/host_log.h"
+#include "ostrelle/doctor/verdicts.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -21,19 +22,6 @@ std::string Sentence(std::string text) {
         text.pop_back();
     }
     return text;
-}
-
-std::string VersionText(const PartReport& part) {
-    if (part.state != PartState::Found) {
-        return part.state == PartState::Unreadable ? "unreadable" : "not found";
-    }
-    if (part.image && part.image->kind == ImageKind::Versioned) {
-        return "version " + part.image->version.Text();
-    }
-    if (part.image && part.image->kind == ImageKind::NoVersion) {
-        return "no version resource";
-    }
-    return "not a program file";
 }
 
 class Doctor {
@@ -59,10 +47,9 @@ class Doctor {
         }
         if (const FolderEntry* entry = FindName(listing_, kHostLogFile)) {
             report_.hostLog = ReadHostLog(files_, folder_, *entry);
-            if (report_.hostLog->failureLine != 0) {
-                WarnOfHostFailure();
-            }
         }
+        FindCopies(files_, folder_, listing_, report_);
+        JudgeHostLog(report_);
         return std::move(report_);
     }
 
@@ -106,6 +93,9 @@ class Doctor {
         }
         part.state = PartState::Found;
         const fs::path path = folder_ / entry->name;
+        if (const std::optional<FileFacts> facts = files_.Facts(path)) {
+            part.modified = facts->modified;
+        }
         if (spec.isImage) {
             part.image = ReadImageVersionOfFile(files_, path);
             if (!part.image) {
@@ -155,22 +145,8 @@ class Doctor {
         }
     }
 
-    void WarnOfHostFailure() {
-        Warn("hostLog", DoctorCode::HostFailed,
-             "Script Hook RDR2 reported a failure when the game last started with it; after "
-             "a game update, Script Hook RDR2 needs an update too. RDR2.exe: " +
-                 VersionText(Part(Role::Game)) +
-                 "; ScriptHookRDR2.dll: " + VersionText(Part(Role::Host)),
-             "get the Script Hook RDR2 made for this game version and replace "
-             "ScriptHookRDR2.dll and dinput8.dll with its files");
-    }
-
     void Warn(const std::string& part, DoctorCode code, std::string message, std::string fix) {
         report_.findings.push_back({part, code, std::move(message), std::move(fix)});
-    }
-
-    const PartReport& Part(Role role) const {
-        return report_.parts.at(static_cast<std::size_t>(role));
     }
 
     FileAccess& files_;

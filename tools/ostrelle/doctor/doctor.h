@@ -30,24 +30,34 @@ struct PartReport {
         part;  // a stable name for tools: "game", "host", "loader", "module", "configuration"
     std::string label;  // what the report calls it: "RDR2.exe", "ASI loader"
     PartState state = PartState::Missing;
-    std::string file;                   // the name found, spelt as in the folder
-    std::string elsewhere;              // when misplaced: where it is, relative to the folder
-    std::optional<ImageVersion> image;  // for a program or library that could be read
-    std::string fix;                    // unless found
+    std::string file;                      // the name found, spelt as in the folder
+    std::string elsewhere;                 // when misplaced: where it is, relative to the folder
+    std::optional<ImageVersion> image;     // for a program or library that could be read
+    std::string fix;                       // unless found
+    std::optional<std::int64_t> modified;  // when found: seconds since 1970 UTC
 };
 
 // The kinds of trouble the doctor warns of, beside the parts' states.
 enum class DoctorCode : std::uint8_t {
-    NotAProgram,     // a program or library part whose bytes are no program
-    VersionDiffers,  // Ostrelle.asi from another release than the tool
-    CheckFailed,     // the check of Ostrelle.ini stopped
-    HostFailed,      // the host's log reports a failure
+    NotAProgram,         // a program or library part whose bytes are no program
+    VersionDiffers,      // Ostrelle.asi from another release than the tool
+    CheckFailed,         // the check of Ostrelle.ini stopped
+    HostFailed,          // the host's log reports a failure other than a missing native
+    NativeMissingOurs,   // the host lacks a native that the module calls
+    NativeMissingOther,  // another script calls a native the host lacks
+    ModuleNotLoaded,     // the host ran scripts, but the loader did not load the module
+    ModuleNotStarted,    // note: loaded, but its main never ran
+    ModuleNewerThanLog,  // note: the log is older than the module, so it cannot tell
+    NoHostLog,           // note: the host has not run in this folder
+    ModuleCopy,          // a second copy of the module, which the loader loads too
 };
 
 // The stable name of each, such as "version-differs", the same in text and
 // in JSON.
 std::string_view CodeName(DoctorCode code);
 
+// A warning, or a note: something a player may want to know that needs no
+// fix and leaves the exit status alone.
 struct DoctorFinding {
     std::string part;  // as in PartReport, or "hostLog"
     DoctorCode code = DoctorCode::NotAProgram;
@@ -106,9 +116,13 @@ struct DoctorReport {
     std::string folderError;  // set when the folder cannot be looked into at all
     std::vector<PartReport> parts;
     std::vector<DoctorFinding> findings;  // all warnings
-    std::optional<HostLog> hostLog;       // when the folder holds one
-    std::optional<CheckReport> check;     // Ostrelle.ini's, when it could be read
-    std::string checkError;               // why it could not, when it could not
+    std::vector<DoctorFinding> notes;
+    // Other .asi files with the module's very bytes, relative to the folder,
+    // '/' between names.
+    std::vector<std::string> copies;
+    std::optional<HostLog> hostLog;    // when the folder holds one
+    std::optional<CheckReport> check;  // Ostrelle.ini's, when it could be read
+    std::string checkError;            // why it could not, when it could not
 
     int Missing() const;
     int Warnings() const;  // the doctor's own and those of the check

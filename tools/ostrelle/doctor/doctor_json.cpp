@@ -1,6 +1,7 @@
 #include "ostrelle/check/check_report.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/doctor/doctor.h"
+#include "ostrelle/doctor/verdicts.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -19,6 +20,32 @@ const char* StateName(PartState state) {
             break;
     }
     return "unreadable";
+}
+
+const char* ModuleName(ModuleInLog module) {
+    switch (module) {
+        case ModuleInLog::Launched:
+            return "launched";
+        case ModuleInLog::Registered:
+            return "registered";
+        case ModuleInLog::NotRegistered:
+            return "not-registered";
+        case ModuleInLog::NoStart:
+            break;
+    }
+    return nullptr;
+}
+
+const char* KindName(FailureKind kind) {
+    switch (kind) {
+        case FailureKind::MissingNative:
+            return "missing-native";
+        case FailureKind::UnknownGameVersion:
+            return "unknown-game-version";
+        case FailureKind::Other:
+            break;
+    }
+    return "other";
 }
 
 Json TextOrNull(const std::string& text) {
@@ -61,13 +88,33 @@ Json HostLogJson(const std::optional<HostLog>& log) {
         failure["text"] = JsonText(log->failureText);
         json["failure"] = failure;
     }
+    json["hookVersion"] = JsonTextOrNull(log->hookVersion);
+    json["hookBuild"] = JsonTextOrNull(log->hookBuild);
+    json["truncated"] = log->truncated;
+    const char* module = ModuleName(log->module);
+    json["ostrelle"] = module == nullptr ? Json(nullptr) : Json(module);
+    json["scripts"] = Json::array();
+    for (const std::string& script : log->scripts) {
+        json["scripts"].push_back(JsonText(script));
+    }
+    json["failures"] = Json::array();
+    for (const HostFailure& failure : log->failures) {
+        Json entry;
+        entry["line"] = failure.line;
+        entry["text"] = JsonText(failure.text);
+        entry["kind"] = KindName(failure.kind);
+        entry["native"] = failure.native ? Json(NativeText(*failure.native)) : Json(nullptr);
+        entry["script"] = TextOrNull(failure.script);
+        entry["ours"] = failure.ours;
+        json["failures"].push_back(entry);
+    }
     return json;
 }
 
-Json FindingJson(const DoctorFinding& finding) {
+Json FindingJson(const DoctorFinding& finding, const char* severity) {
     Json json;
     json["part"] = finding.part;
-    json["severity"] = "warning";
+    json["severity"] = severity;
     json["code"] = CodeName(finding.code);
     json["message"] = JsonText(finding.message);
     json["fix"] = JsonText(finding.fix);
@@ -107,7 +154,15 @@ std::string FormatDoctorJson(const DoctorReport& report) {
     json["hostLog"] = HostLogJson(report.hostLog);
     json["findings"] = Json::array();
     for (const DoctorFinding& finding : report.findings) {
-        json["findings"].push_back(FindingJson(finding));
+        json["findings"].push_back(FindingJson(finding, "warning"));
+    }
+    json["notes"] = Json::array();
+    for (const DoctorFinding& note : report.notes) {
+        json["notes"].push_back(FindingJson(note, "note"));
+    }
+    json["copies"] = Json::array();
+    for (const std::string& copy : report.copies) {
+        json["copies"].push_back(JsonText(copy));
     }
     json["check"] = CheckJson(report);
     json["missing"] = report.Missing();

@@ -14,6 +14,20 @@ std::string_view CodeName(DoctorCode code) {
             return "check-failed";
         case DoctorCode::HostFailed:
             return "host-failed";
+        case DoctorCode::NativeMissingOurs:
+            return "native-missing-ours";
+        case DoctorCode::NativeMissingOther:
+            return "native-missing-other";
+        case DoctorCode::ModuleNotLoaded:
+            return "module-not-loaded";
+        case DoctorCode::ModuleNotStarted:
+            return "module-not-started";
+        case DoctorCode::ModuleNewerThanLog:
+            return "module-newer-than-log";
+        case DoctorCode::NoHostLog:
+            return "no-host-log";
+        case DoctorCode::ModuleCopy:
+            return "module-copy";
     }
     return "";
 }

@@ -90,11 +90,47 @@ void WriteFindings(std::ostream& out, const DoctorReport& report, const std::str
                 << Note("fix", PrintableWhole(finding.fix));
         }
     }
+    for (const DoctorFinding& note : report.notes) {
+        if (note.part == part) {
+            out << Note("note", PrintableWhole(note.message))
+                << Note("next", PrintableWhole(note.fix));
+        }
+    }
+}
+
+// What the log shows of the last game start, in plain words.
+void WriteLastStart(std::ostream& out, const HostLog& log) {
+    if (log.hookVersion) {
+        out << "    Script Hook RDR2 " << Printable(*log.hookVersion);
+        if (log.hookBuild) {
+            out << ", built " << Printable(*log.hookBuild);
+        }
+        out << '\n';
+    }
+    if (log.truncated) {
+        out << "    only the end of this large log was read\n";
+    }
+    const std::string when = log.startTime.empty() ? "" : ", at " + Printable(log.startTime);
+    switch (log.module) {
+        case ModuleInLog::NoStart:
+            break;
+        case ModuleInLog::NotRegistered:
+            out << "    Ostrelle was not loaded when the game last started" << when << '\n';
+            break;
+        case ModuleInLog::Registered:
+            out << "    Ostrelle was loaded but not started when the game last started" << when
+                << '\n';
+            break;
+        case ModuleInLog::Launched:
+            out << "    Ostrelle was loaded and started when the game last started" << when << '\n';
+            break;
+    }
 }
 
 void WriteHostLog(std::ostream& out, const DoctorReport& report) {
     if (!report.hostLog) {
         out << Column(kHostLogFile) << "none yet: Script Hook RDR2 has not run in this folder\n";
+        WriteFindings(out, report, "hostLog");
         return;
     }
     const HostLog& log = *report.hostLog;
@@ -106,6 +142,9 @@ void WriteHostLog(std::ostream& out, const DoctorReport& report) {
     } else {
         out << "line " << log.failureLine << " reports a failure:\n"
             << "    " << Printable(log.failureText) << '\n';
+    }
+    if (log.readable) {
+        WriteLastStart(out, log);
     }
     WriteFindings(out, report, "hostLog");
 }

@@ -493,6 +493,9 @@ TEST(DoctorText, CompleteFolder) {
         "Ostrelle.asi        found, version 2.3.4.0\n"
         "Ostrelle.ini        found\n"
         "ScriptHookRDR2.log  none yet: Script Hook RDR2 has not run in this folder\n"
+        "    note: whether Ostrelle loads shows in this log, which Script Hook RDR2\n"
+        "          writes when the game starts with it\n"
+        "    next: start the game once, then run ostrelle doctor again\n"
         "\n"
         "Ostrelle.ini, as the module reads it:\n" +
         CheckText(kCleanIni) +
@@ -610,7 +613,9 @@ TEST(DoctorJson, IncompleteFolder) {
      "elsewhere": null, "image": null, "version": null, "fix": null}
   ],
   "hostLog": {"file": "ScriptHookRDR2.log", "readable": true,
-              "failure": {"line": 1, "text": "ERROR: \"quoted\""}},
+              "failure": {"line": 1, "text": "ERROR: \"quoted\""},
+              "hookVersion": null, "hookBuild": null, "truncated": false, "ostrelle": null,
+              "scripts": [], "failures": []},
   "findings": [
     {"part": "loader", "severity": "warning", "code": "not-a-program",
      "message": "dinput8.dll is not a Windows program file; it may be damaged",
@@ -619,6 +624,8 @@ TEST(DoctorJson, IncompleteFolder) {
      "message": "Script Hook RDR2 reported a failure when the game last started with it; after a game update, Script Hook RDR2 needs an update too. RDR2.exe: not found; ScriptHookRDR2.dll: version 1.0.1491.17",
      "fix": "get the Script Hook RDR2 made for this game version and replace ScriptHookRDR2.dll and dinput8.dll with its files"}
   ],
+  "notes": [],
+  "copies": [],
   "check": null,
   "missing": 1,
   "warnings": 2,
@@ -689,7 +696,9 @@ INSTANTIATE_TEST_SUITE_P(
                      g.MakeUnreadable("ScriptHookRDR2.log");
                  },
                  "/hostLog",
-                 R"({"file": "ScriptHookRDR2.log", "readable": false, "failure": null})"},
+                 R"({"file": "ScriptHookRDR2.log", "readable": false, "failure": null,
+                     "hookVersion": null, "hookBuild": null, "truncated": false,
+                     "ostrelle": null, "scripts": [], "failures": []})"},
         // Bytes that are not UTF-8 read as Latin-1, and the document stays JSON.
         JsonCase{"HostLogLineNotUtf8",
                  [](MemoryGame& g) { g.Put("ScriptHookRDR2.log", "FATAL: \xFF\x80\n"); },

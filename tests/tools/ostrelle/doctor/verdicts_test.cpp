@@ -1,0 +1,475 @@
+// What the doctor tells of the last game start from the host's log, and the
+// second copies of the module it finds: through the command line on real
+// folders, and on hand-made logs where the verdict's rules are easier seen.
+#include "ostrelle/doctor/verdicts.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cocking/natives.h"
+#include "ostrelle/common/json.h"
+#include "ostrelle/doctor/doctor.h"
+#include "ostrelle/platform/memory_file_access.h"
+#include "ostrelle/platform/read_file.h"
+#include "support/case_names.h"
+#include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/game_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using ostrelle::tool::DoctorCode;
+using ostrelle::tool::DoctorFinding;
+using ostrelle::tool::DoctorReport;
+using ostrelle::tool::FailureKind;
+using ostrelle::tool::HostFailure;
+using ostrelle::tool::HostLog;
+using ostrelle::tool::Json;
+using ostrelle::tool::ModuleInLog;
+using ostrelle::tool::NativeText;
+using testing_support::PrintTo;
+using tool_testing::Cli;
+using tool_testing::GameFolder;
+using tool_testing::Pe;
+
+const std::string kOurs = NativeText(ostrelle::natives::PlayerPed);
+constexpr char kForeign[] = "0xA1253A3C870B6843";
+
+// A log as the host writes it: its header, then the lines, each with CR LF.
+std::string Log(std::initializer_list<std::string_view> lines) {
+    std::string log =
+        "// RDR 2 SCRIPT HOOK (build May  3 2022, v1.0.1436.31)\r\n"
+        "//     (C) someone 2019-2022\r\n";
+    for (const std::string_view line : lines) {
+        log += std::string(line) + "\r\n";
+    }
+    return log;
+}
+
+const std::string kStart = "[17:46:41] INIT: Started";
+const std::string kRegistered =
+    "[17:46:41] INIT: Registering script 'Ostrelle.asi' (0x00007FFF1F57F620)";
+const std::string kLaunched =
+    "[17:48:30] CORE: Launching main() for 'Ostrelle.asi' (0x00007FFF1F57F620), id 54";
+const std::string kTrainer =
+    "[17:46:41] INIT: Registering script 'NativeTrainer.asi' (0x00007FFF50D914B0)";
+const std::string kTrainerLaunched =
+    "[17:48:30] CORE: Launching main() for 'NativeTrainer.asi' (0x00007FFF50D914B0), id 53";
+
+// Text without its wrapping, so that words are found across the lines a
+// message was broken into.
+std::string Flat(const std::string& text) {
+    std::string flat;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '\n') {
+            while (at + 1 < text.size() && text[at + 1] == ' ') {
+                ++at;
+            }
+            flat += ' ';
+        } else {
+            flat += text[at];
+        }
+    }
+    return flat;
+}
+
+std::vector<std::string> Codes(const Json& items) {
+    std::vector<std::string> codes;
+    for (const Json& item : items) {
+        codes.push_back(item.at("code").get<std::string>());
+    }
+    return codes;
+}
+
+enum class ModuleTime { OlderThanLog, NewerThanLog };
+
+struct CommandCase {
+    const char* name;
+    std::string log;  // empty: none
+    ModuleTime module;
+    std::vector<std::string> warnings;
+    std::vector<std::string> notes;
+    std::vector<std::string> words;  // in the text report
+};
+
+class LogVerdicts : public testing::TestWithParam<CommandCase> {};
+
+TEST_P(LogVerdicts, ThroughTheCommandLine) {
+    const CommandCase& c = GetParam();
+    GameFolder folder(OSTRELLE_VERSION);
+    const auto now = fs::file_time_type::clock::now();
+    fs::last_write_time(folder.path() / "Ostrelle.asi",
+                        c.module == ModuleTime::OlderThanLog ? now - 2h : now);
+    if (!c.log.empty()) {
+        folder.Put("ScriptHookRDR2.log", c.log);
+        fs::last_write_time(folder.path() / "ScriptHookRDR2.log", now - 1h);
+    }
+    std::string out;
+    std::string err;
+    const int status = Cli({"doctor", "--json", folder.path().string()}, out, err);
+    const Json json = Json::parse(out);
+    EXPECT_EQ(Codes(json.at("findings")), c.warnings) << out;
+    EXPECT_EQ(Codes(json.at("notes")), c.notes) << out;
+    EXPECT_EQ(status, c.warnings.empty() ? 0 : 1);
+
+    EXPECT_EQ(Cli({"doctor", folder.path().string()}, out, err), status);
+    EXPECT_EQ(err, "");
+    const std::string text = Flat(out);
+    for (const std::string& word : c.words) {
+        EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << out;
+    }
+    EXPECT_EQ(text.find("warning:") != std::string::npos, !c.warnings.empty()) << out;
+    EXPECT_EQ(text.find("note:") != std::string::npos, !c.notes.empty()) << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LogVerdicts,
+    testing::Values(
+        CommandCase{"LoadedAndStarted",
+                    Log({kStart, kRegistered, kTrainer, kTrainerLaunched, kLaunched}),
+                    ModuleTime::OlderThanLog,
+                    {},
+                    {},
+                    {"Script Hook RDR2 1.0.1436.31, built May  3 2022",
+                     "Ostrelle was loaded and started when the game last started, at 17:46:41",
+                     "all is well"}},
+        CommandCase{"LoadedButNotStarted",
+                    Log({kStart, kRegistered, kTrainer}),
+                    ModuleTime::OlderThanLog,
+                    {},
+                    {"module-not-started"},
+                    {"Ostrelle was loaded but not started", "quit before a save was loaded",
+                     "all is well"}},
+        CommandCase{"NotLoaded",
+                    Log({kStart, kTrainer, kTrainerLaunched}),
+                    ModuleTime::OlderThanLog,
+                    {"module-not-loaded"},
+                    {},
+                    {"Ostrelle was not loaded", "did not load Ostrelle.asi",
+                     "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%", "1 warning"}},
+        CommandCase{"NotLoadedButPutHereSince",
+                    Log({kStart, kTrainer, kTrainerLaunched}),
+                    ModuleTime::NewerThanLog,
+                    {},
+                    {"module-newer-than-log"},
+                    {"was put here after the game last started",
+                     "start the game once, then run ostrelle doctor again"}},
+        CommandCase{"MissingNativeOfOurs",
+                    Log({kStart, kRegistered, kTrainer, kTrainerLaunched, kLaunched,
+                         "[17:48:31] FATAL: Can't find native " + kOurs}),
+                    ModuleTime::OlderThanLog,
+                    {"native-missing-ours"},
+                    {},
+                    {kOurs, "Ostrelle needs an update"}},
+        CommandCase{"MissingNativeOfAnother",
+                    Log({kStart, kRegistered, kTrainer, kLaunched, kTrainerLaunched,
+                         std::string("[17:48:31] FATAL: Can't find native ") + kForeign}),
+                    ModuleTime::OlderThanLog,
+                    {"native-missing-other"},
+                    {},
+                    {kForeign, "likely NativeTrainer.asi", "stops Script Hook RDR2, and Ostrelle"}},
+        CommandCase{"UnknownGameVersion",
+                    Log({kStart, "[17:46:41] FATAL: Unknown game version, check for updates"}),
+                    ModuleTime::OlderThanLog,
+                    {"host-failed"},
+                    {},
+                    {"Script Hook RDR2 1.0.1436.31 does not know this game version",
+                     "RDR2.exe: version 1.0.1491.50", "needs an update"}},
+        CommandCase{"NoLog",
+                    "",
+                    ModuleTime::OlderThanLog,
+                    {},
+                    {"no-host-log"},
+                    {"none yet: Script Hook RDR2 has not run in this folder", "start the game once",
+                     "all is well"}}),
+    testing_support::CaseName());
+
+// A copy in the folder under the name a browser gives a second download, one
+// in scripts/ under another case, and a module of another release beside
+// them: same size, other bytes, so no copy.
+TEST(ModuleCopies, FoundByTheirBytesAndConfirmedByTheLog) {
+    GameFolder folder(OSTRELLE_VERSION);
+    const std::string module =
+        ostrelle::tool::ReadWholeFile(folder.path() / "Ostrelle.asi").value();
+    folder.Put("Ostrelle (1).asi", module);
+    folder.Put("Scripts/ostrelle.ASI", module);
+    folder.Put("Ostrelle - old.asi", Pe({{9, 9, 9, 9}}));
+    folder.Put("Ostrelle - Copy.asi.bak", module);
+    folder.Put("ScriptHookRDR2.log", Log({kStart, kRegistered,
+                                          "[17:46:41] INIT: Registering script 'Ostrelle (1).asi' "
+                                          "(0x00007FFF1F580000)"}));
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"doctor", "--json", folder.path().string()}, out, err), 1);
+    const Json json = Json::parse(out);
+    EXPECT_EQ(json.at("copies"), Json::parse(R"(["Ostrelle (1).asi", "Scripts/ostrelle.ASI"])"));
+    ASSERT_EQ(Codes(json.at("findings")), (std::vector<std::string>{"module-copy", "module-copy"}))
+        << out;
+    EXPECT_EQ(json.at("findings").at(0).at("part"), "module");
+    EXPECT_EQ(json.at("findings").at(0).at("fix"), "remove Ostrelle (1).asi");
+    EXPECT_EQ(json.at("findings").at(1).at("fix"), "remove Scripts/ostrelle.ASI");
+
+    EXPECT_EQ(Cli({"doctor", folder.path().string()}, out, err), 1);
+    const std::string text = Flat(out);
+    EXPECT_NE(text.find("Ostrelle (1).asi is a second copy of Ostrelle.asi"), std::string::npos)
+        << out;
+    EXPECT_NE(text.find("the host's log confirms it"), std::string::npos) << out;
+}
+
+TEST(ModuleCopies, NoneWithoutTheLogsWord) {
+    GameFolder folder(OSTRELLE_VERSION);
+    folder.Put("Ostrelle - old.asi", Pe({{9, 9, 9, 9}}));
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"doctor", "--json", folder.path().string()}, out, err), 0) << out;
+    EXPECT_EQ(Json::parse(out).at("copies"), Json::array());
+
+    folder.Put("scripts/Ostrelle.asi",
+               ostrelle::tool::ReadWholeFile(folder.path() / "Ostrelle.asi").value());
+    EXPECT_EQ(Cli({"doctor", folder.path().string()}, out, err), 1);
+    EXPECT_NE(Flat(out).find("scripts/Ostrelle.asi is a second copy"), std::string::npos) << out;
+    EXPECT_EQ(out.find("confirms"), std::string::npos) << out;
+}
+
+TEST(HostLogJson, GivesWhatTheLogShows) {
+    GameFolder folder(OSTRELLE_VERSION);
+    folder.Put("ScriptHookRDR2.log",
+               Log({kStart, kRegistered, kTrainer, kLaunched, kTrainerLaunched,
+                    std::string("[17:48:31] FATAL: Can't find native ") + kForeign}));
+    std::string out;
+    std::string err;
+    Cli({"doctor", "--json", folder.path().string()}, out, err);
+    const Json json = Json::parse(out);
+    const Json expected = Json::parse(std::string(R"({
+        "file": "ScriptHookRDR2.log", "readable": true,
+        "failure": {"line": 8, "text": "[17:48:31] FATAL: Can't find native 0xA1253A3C870B6843"},
+        "hookVersion": "1.0.1436.31", "hookBuild": "May  3 2022", "truncated": false,
+        "ostrelle": "launched", "scripts": ["Ostrelle.asi", "NativeTrainer.asi"],
+        "failures": [{"line": 8,
+                      "text": "[17:48:31] FATAL: Can't find native 0xA1253A3C870B6843",
+                      "kind": "missing-native", "native": "0xA1253A3C870B6843",
+                      "script": "NativeTrainer.asi", "ours": false}]})"));
+    EXPECT_EQ(json.at("hostLog"), expected) << json.at("hostLog").dump(2);
+    EXPECT_EQ(json.at("hostLog").dump(), expected.dump());
+}
+
+TEST(HostLogJson, NotesTakeTheShapeOfFindings) {
+    GameFolder folder(OSTRELLE_VERSION);
+    folder.Put("ScriptHookRDR2.log", Log({kStart, kRegistered}));
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"doctor", "--json", folder.path().string()}, out, err), 0);
+    const Json json = Json::parse(out);
+    EXPECT_EQ(json.at("hostLog").at("ostrelle"), "registered");
+    ASSERT_EQ(json.at("notes").size(), 1u) << out;
+    const Json& note = json.at("notes").at(0);
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : note.items()) {
+        keys.push_back(key);
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"part", "severity", "code", "message", "fix"}));
+    EXPECT_EQ(note.at("part"), "hostLog");
+    EXPECT_EQ(note.at("severity"), "note");
+    EXPECT_EQ(note.at("code"), "module-not-started");
+    EXPECT_EQ(json.at("findings"), Json::array());
+    EXPECT_EQ(json.at("warnings"), 0);
+}
+
+// The rules behind the verdicts, on logs made by hand beside a folder held
+// in memory, whose files are from 1000 s after 1970.
+constexpr std::int64_t kModuleTime = 1000;
+
+struct JudgedCase {
+    const char* name;
+    std::function<void(HostLog&)> log;
+    std::function<void(std::map<std::string, std::string>&)> folder;  // name to bytes
+    std::vector<std::string> warnings;
+    std::vector<std::string> notes;
+    std::vector<std::string> words;  // in the messages and fixes
+    std::vector<std::string> absent;
+};
+
+DoctorReport Judge(const JudgedCase& c) {
+    std::map<std::string, std::string> names = {
+        {"RDR2.exe", Pe({{1, 0, 1491, 50}})},      {"ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}})},
+        {"dinput8.dll", Pe(std::nullopt)},         {"Ostrelle.asi", Pe({{2, 3, 4, 0}})},
+        {"Ostrelle.ini", tool_testing::kCleanIni},
+    };
+    if (c.folder) {
+        c.folder(names);
+    }
+    ostrelle::tool::MemoryFileAccess files;
+    for (const auto& [name, bytes] : names) {
+        files.AddFile("game/" + name, bytes, kModuleTime);
+    }
+    DoctorReport report = ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion);
+    report.findings.clear();
+    report.notes.clear();
+    HostLog log;
+    log.file = "ScriptHookRDR2.log";
+    log.module = ModuleInLog::NotRegistered;
+    log.scripts = {"NativeTrainer.asi"};
+    log.modified = kModuleTime + 10;
+    c.log(log);
+    report.hostLog = log;
+    ostrelle::tool::JudgeHostLog(report);
+    return report;
+}
+
+std::vector<std::string> CodeNames(const std::vector<DoctorFinding>& items) {
+    std::vector<std::string> names;
+    for (const DoctorFinding& item : items) {
+        names.emplace_back(ostrelle::tool::CodeName(item.code));
+    }
+    return names;
+}
+
+HostFailure Failure(std::size_t line, FailureKind kind, std::optional<std::uint64_t> native = {},
+                    std::string script = {}, bool ours = false) {
+    return {line, "FATAL", kind, native, std::move(script), ours};
+}
+
+class JudgedLogs : public testing::TestWithParam<JudgedCase> {};
+
+TEST_P(JudgedLogs, GiveTheVerdicts) {
+    const JudgedCase& c = GetParam();
+    const DoctorReport report = Judge(c);
+    EXPECT_EQ(CodeNames(report.findings), c.warnings);
+    EXPECT_EQ(CodeNames(report.notes), c.notes);
+    std::string said;
+    for (const auto* items : {&report.findings, &report.notes}) {
+        for (const DoctorFinding& item : *items) {
+            said += item.message + " / " + item.fix + "\n";
+        }
+    }
+    for (const std::string& word : c.words) {
+        EXPECT_NE(said.find(word), std::string::npos) << word << "\n" << said;
+    }
+    for (const std::string& word : c.absent) {
+        EXPECT_EQ(said.find(word), std::string::npos) << word << "\n" << said;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, JudgedLogs,
+    testing::Values(
+        JudgedCase{"ModuleAsOldAsTheLogWasNotLoaded",
+                   [](HostLog& l) { l.modified = kModuleTime; },
+                   {},
+                   {"module-not-loaded"},
+                   {},
+                   {"dinput8=n,b"},
+                   {}},
+        JudgedCase{"NoTimeForTheLogIsNoExcuse",
+                   [](HostLog& l) { l.modified.reset(); },
+                   {},
+                   {"module-not-loaded"},
+                   {},
+                   {},
+                   {}},
+        JudgedCase{"TheOverrideNamesTheLoaderThere",
+                   [](HostLog&) {},
+                   [](std::map<std::string, std::string>& f) {
+                       f["version.dll"] = f.at("dinput8.dll");
+                       f.erase("dinput8.dll");
+                   },
+                   {"module-not-loaded"},
+                   {},
+                   {"next to version.dll", "version=n,b"},
+                   {}},
+        JudgedCase{"MissingModuleHasItsOwnFix",
+                   [](HostLog&) {},
+                   [](std::map<std::string, std::string>& f) { f.erase("Ostrelle.asi"); },
+                   {},
+                   {},
+                   {},
+                   {}},
+        JudgedCase{"HostThatStoppedBeforeAnyScriptSaysWhyItself",
+                   [](HostLog& l) {
+                       l.scripts.clear();
+                       l.failures = {Failure(3, FailureKind::UnknownGameVersion)};
+                       l.failureLine = 3;
+                   },
+                   {},
+                   {"host-failed"},
+                   {},
+                   {},
+                   {}},
+        JudgedCase{"UnknownVersionWithoutHeaderGivesTheFilesVersions",
+                   [](HostLog& l) {
+                       l.module = ModuleInLog::Launched;
+                       l.failures = {Failure(3, FailureKind::UnknownGameVersion)};
+                       l.failureLine = 3;
+                   },
+                   {},
+                   {"host-failed"},
+                   {},
+                   {"RDR2.exe: version 1.0.1491.50", "ScriptHookRDR2.dll: version 1.0.1491.17"},
+                   {}},
+        JudgedCase{"OneWarningForANativeMissingTwice",
+                   [](HostLog& l) {
+                       l.module = ModuleInLog::Launched;
+                       l.failures = {Failure(4, FailureKind::MissingNative, 0xA1, "A.asi"),
+                                     Failure(5, FailureKind::MissingNative, 0xA1, "A.asi")};
+                       l.failureLine = 5;
+                   },
+                   {},
+                   {"native-missing-other"},
+                   {},
+                   {"0x00000000000000A1", "likely A.asi"},
+                   {}},
+        JudgedCase{"ALaterErrorLineIsStillTold",
+                   [](HostLog& l) {
+                       l.module = ModuleInLog::Launched;
+                       l.failures = {Failure(4, FailureKind::MissingNative, 0xA1, "", true)};
+                       l.failureLine = 6;
+                   },
+                   {},
+                   {"native-missing-ours", "host-failed"},
+                   {},
+                   {"Ostrelle needs an update"},
+                   {}},
+        JudgedCase{"NoScriptLaunchedNamesNone",
+                   [](HostLog& l) {
+                       l.module = ModuleInLog::Registered;
+                       l.failures = {Failure(4, FailureKind::MissingNative, 0xA1)};
+                       l.failureLine = 4;
+                   },
+                   {},
+                   {"native-missing-other"},
+                   {"module-not-started"},
+                   {"take them out one at a time"},
+                   {"likely"}},
+        // Its hash is not one the module calls: the script named last may
+        // have been another's, whose thread ran on.
+        JudgedCase{"OursLaunchedLastIsNotBlamed",
+                   [](HostLog& l) {
+                       l.module = ModuleInLog::Launched;
+                       l.failures = {Failure(4, FailureKind::MissingNative, 0xA1, "ostrelle.ASI")};
+                       l.failureLine = 4;
+                   },
+                   {},
+                   {"native-missing-other"},
+                   {},
+                   {},
+                   {"likely"}},
+        JudgedCase{"UnreadableLogSaysNothing",
+                   [](HostLog& l) { l.readable = false; },
+                   {},
+                   {},
+                   {},
+                   {},
+                   {}}),
+    testing_support::CaseName());
+
+}  // namespace

@@ -1,0 +1,284 @@
+#include "ostrelle/doctor/verdicts.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ostrelle/common/paths.h"
+#include "ostrelle/common/text.h"
+#include "ostrelle/doctor/folder_listing.h"
+#include "ostrelle/doctor/game_parts.h"
+
+namespace ostrelle::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kAgain[] = "start the game once, then run ostrelle doctor again";
+
+const PartReport& Part(const DoctorReport& report, Role role) {
+    return report.parts.at(static_cast<std::size_t>(role));
+}
+
+void Warn(DoctorReport& report, std::string part, DoctorCode code, std::string message,
+          std::string fix) {
+    report.findings.push_back({std::move(part), code, std::move(message), std::move(fix)});
+}
+
+void Note(DoctorReport& report, std::string part, DoctorCode code, std::string message,
+          std::string fix) {
+    report.notes.push_back({std::move(part), code, std::move(message), std::move(fix)});
+}
+
+std::string VersionText(const PartReport& part) {
+    if (part.state != PartState::Found) {
+        return part.state == PartState::Unreadable ? "unreadable" : "not found";
+    }
+    if (part.image && part.image->kind == ImageKind::Versioned) {
+        return "version " + part.image->version.Text();
+    }
+    if (part.image && part.image->kind == ImageKind::NoVersion) {
+        return "no version resource";
+    }
+    return "not a program file";
+}
+
+const char* ModuleName() {
+    return GameParts()[static_cast<std::size_t>(Role::Module)].names.front();
+}
+
+void JudgeModule(DoctorReport& report, const HostLog& log) {
+    const PartReport& module = Part(report, Role::Module);
+    const std::string when = log.startTime.empty() ? "" : " (at " + log.startTime + ")";
+    switch (log.module) {
+        case ModuleInLog::NoStart:
+        case ModuleInLog::Launched:
+            return;
+        case ModuleInLog::Registered:
+            Note(report, "hostLog", DoctorCode::ModuleNotStarted,
+                 "Ostrelle was loaded when the game last started" + when +
+                     ", but the game did not reach the point where scripts run: it was quit "
+                     "before a save was loaded, or Script Hook RDR2 stopped first",
+                 "load a save and play a moment, then run ostrelle doctor again");
+            return;
+        case ModuleInLog::NotRegistered:
+            break;
+    }
+    // A missing or misplaced module has its own fix already.
+    if (module.state != PartState::Found) {
+        return;
+    }
+    if (module.modified && log.modified && *module.modified > *log.modified) {
+        Note(report, "hostLog", DoctorCode::ModuleNewerThanLog,
+             module.file +
+                 " was put here after the game last started, so the log cannot tell yet "
+                 "whether it loads",
+             kAgain);
+        return;
+    }
+    // A host that stopped before it registered any script says why itself.
+    if (log.scripts.empty() && !log.failures.empty()) {
+        return;
+    }
+    const PartReport& loader = Part(report, Role::Loader);
+    const std::string loaderFile = loader.state == PartState::Found ? loader.file : "dinput8.dll";
+    const std::string override = AsciiLower(fs::path(loaderFile).stem().string());
+    Warn(report, "hostLog", DoctorCode::ModuleNotLoaded,
+         "the ASI loader did not load " + module.file + " when the game last started" + when +
+             ": Script Hook RDR2 ran, but Ostrelle was not among its scripts",
+         module.file + " must sit in the game folder next to " + loaderFile +
+             ", the ASI loader from the Script Hook RDR2 download; on Linux, Proton loads " +
+             loaderFile + " only with WINEDLLOVERRIDES=\"" + override +
+             "=n,b\" %command% in the game's launch options in Steam");
+}
+
+void WarnOfMissingNative(DoctorReport& report, const HostFailure& failure) {
+    const std::string native = NativeText(*failure.native);
+    if (failure.ours) {
+        Warn(report, "hostLog", DoctorCode::NativeMissingOurs,
+             "Ostrelle calls a native that this game or Script Hook RDR2 lacks, " + native +
+                 ": this Ostrelle needs an update for this game version",
+             "get the newest Ostrelle release; until one is made for this game version, remove "
+             "Ostrelle.asi so that the game and your other scripts run");
+        return;
+    }
+    const bool named = !failure.script.empty() && !EqualsIgnoringCase(failure.script, ModuleName());
+    if (named) {
+        Warn(report, "hostLog", DoctorCode::NativeMissingOther,
+             "another script calls a native this game lacks, " + native + ": likely " +
+                 failure.script +
+                 ", whose main started last before the failure. The failure stops Script Hook "
+                 "RDR2, and Ostrelle with it",
+             "update " + failure.script +
+                 " for this game version, or take it out of the game folder, then start the "
+                 "game again");
+        return;
+    }
+    Warn(report, "hostLog", DoctorCode::NativeMissingOther,
+         "another script calls a native this game lacks, " + native +
+             ". The failure stops Script Hook RDR2, and Ostrelle with it",
+         "update your other .asi scripts for this game version, or take them out one at a "
+         "time to find the one that fails");
+}
+
+void WarnOfHostFailure(DoctorReport& report, const HostLog& log, bool unknownGameVersion) {
+    const std::string game = VersionText(Part(report, Role::Game));
+    const char* fix =
+        "get the Script Hook RDR2 made for this game version and replace ScriptHookRDR2.dll "
+        "and dinput8.dll with its files";
+    if (unknownGameVersion && log.hookVersion) {
+        Warn(report, "hostLog", DoctorCode::HostFailed,
+             "Script Hook RDR2 " + *log.hookVersion +
+                 " does not know this game version (RDR2.exe: " + game +
+                 "): after a game update, Script Hook RDR2 needs an update too",
+             fix);
+        return;
+    }
+    Warn(report, "hostLog", DoctorCode::HostFailed,
+         "Script Hook RDR2 reported a failure when the game last started with it; after a game "
+         "update, Script Hook RDR2 needs an update too. RDR2.exe: " +
+             game + "; ScriptHookRDR2.dll: " + VersionText(Part(report, Role::Host)),
+         fix);
+}
+
+// Each missing native once; every other failure, and a last failing line that
+// no missing native explains, under the one "host-failed" warning.
+void JudgeFailures(DoctorReport& report, const HostLog& log) {
+    std::vector<std::uint64_t> told;
+    bool otherFailure = false;
+    bool unknownGameVersion = false;
+    bool lastLineTold = false;
+    for (const HostFailure& failure : log.failures) {
+        if (failure.kind != FailureKind::MissingNative || !failure.native) {
+            otherFailure = true;
+            unknownGameVersion =
+                unknownGameVersion || failure.kind == FailureKind::UnknownGameVersion;
+            continue;
+        }
+        lastLineTold = lastLineTold || failure.line == log.failureLine;
+        if (std::find(told.begin(), told.end(), *failure.native) == told.end()) {
+            told.push_back(*failure.native);
+            WarnOfMissingNative(report, failure);
+        }
+    }
+    if (otherFailure || (log.failureLine != 0 && !lastLineTold)) {
+        WarnOfHostFailure(report, log, unknownGameVersion);
+    }
+}
+
+bool IsAsi(const fs::path& name) {
+    return EqualsIgnoringCase(PathText(name.extension()), ".asi");
+}
+
+// A copy that the host's log shows registered: a second registration of the
+// module's own name, or one under the copy's name.
+bool LogConfirms(const HostLog& log, const std::vector<std::string>& copies) {
+    if (log.moduleRegistrations > 1) {
+        return true;
+    }
+    return std::any_of(log.scripts.begin(), log.scripts.end(), [&](const std::string& script) {
+        return std::any_of(copies.begin(), copies.end(), [&](const std::string& copy) {
+            return !EqualsIgnoringCase(script, ModuleName()) &&
+                   EqualsIgnoringCase(script, std::string_view(copy).substr(copy.rfind('/') + 1));
+        });
+    });
+}
+
+class CopyFinder {
+  public:
+    CopyFinder(FileAccess& files, fs::path module) : files_(files), module_(std::move(module)) {}
+
+    bool SameBytes(const fs::path& other) {
+        if (!size_) {
+            const std::optional<FileFacts> facts = files_.Facts(module_);
+            if (!facts) {
+                return false;
+            }
+            size_ = facts->size;
+        }
+        const std::optional<FileFacts> facts = files_.Facts(other);
+        if (!facts || facts->size != *size_) {
+            return false;
+        }
+        if (!bytes_) {
+            bytes_ = files_.ReadWhole(module_);
+            if (!bytes_) {
+                return false;
+            }
+        }
+        return files_.ReadWhole(other) == *bytes_;
+    }
+
+  private:
+    FileAccess& files_;
+    fs::path module_;
+    std::optional<std::uint64_t> size_;
+    std::optional<std::string> bytes_;
+};
+
+}  // namespace
+
+std::string NativeText(std::uint64_t hash) {
+    char text[19];
+    std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(hash));
+    return text;
+}
+
+void JudgeHostLog(DoctorReport& report) {
+    if (!report.hostLog) {
+        Note(report, "hostLog", DoctorCode::NoHostLog,
+             "whether Ostrelle loads shows in this log, which Script Hook RDR2 writes when the "
+             "game starts with it",
+             kAgain);
+        return;
+    }
+    const HostLog& log = *report.hostLog;
+    if (!log.readable) {
+        return;
+    }
+    JudgeModule(report, log);
+    JudgeFailures(report, log);
+}
+
+void FindCopies(FileAccess& files, const fs::path& folder, const FolderListing& listing,
+                DoctorReport& report) {
+    const PartReport& module = Part(report, Role::Module);
+    const FolderEntry* own = FindName(listing, module.file);
+    if (module.state != PartState::Found || own == nullptr) {
+        return;
+    }
+    CopyFinder finder(files, folder / own->name);
+    const auto look = [&](const fs::path& below, const FolderListing& entries) {
+        for (const FolderEntry& entry : entries.entries) {
+            const fs::path name = below / entry.name;
+            if (entry.kind == EntryKind::File && IsAsi(entry.name) && name != own->name &&
+                finder.SameBytes(folder / name)) {
+                report.copies.push_back(below.empty()
+                                            ? PathText(entry.name)
+                                            : PathText(below) + "/" + PathText(entry.name));
+            }
+        }
+    };
+    look({}, listing);
+    for (const FolderEntry& entry : listing.entries) {
+        if (entry.kind == EntryKind::Folder &&
+            EqualsIgnoringCase(PathText(entry.name), "scripts")) {
+            look(entry.name, files.ListFolder(folder / entry.name));
+        }
+    }
+    const bool confirmed = report.hostLog && LogConfirms(*report.hostLog, report.copies);
+    for (const std::string& copy : report.copies) {
+        Warn(report, module.part, DoctorCode::ModuleCopy,
+             copy + " is a second copy of " + module.file +
+                 ": the ASI loader loads both, and each presses attack after every shot" +
+                 (confirmed ? "; the host's log confirms it: Ostrelle was registered more than "
+                              "once when the game last started"
+                            : ""),
+             "remove " + copy);
+    }
+}
+
+}  // namespace ostrelle::tool

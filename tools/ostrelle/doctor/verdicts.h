@@ -1,0 +1,28 @@
+// What the doctor concludes beside the parts' states: whether the last game
+// start loaded and started the module, as the host's log tells, and which
+// other .asi files are the module again, which the loader would load twice.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "ostrelle/doctor/doctor.h"
+#include "ostrelle/platform/file_access.h"
+
+namespace ostrelle::tool {
+
+// "0xA1253A3C870B6843": as the host's log writes a native's hash.
+std::string NativeText(std::uint64_t hash);
+
+// Adds the warnings and notes that report.hostLog, or its absence, gives;
+// the parts must have been examined.
+void JudgeHostLog(DoctorReport& report);
+
+// Fills report.copies from the .asi files in folder and in its scripts
+// folder (one level, in any case) whose bytes are those of the module found,
+// and warns of each.
+void FindCopies(FileAccess& files, const std::filesystem::path& folder,
+                const FolderListing& listing, DoctorReport& report);
+
+}  // namespace ostrelle::tool
