@@ -51,8 +51,9 @@ void MemoryFileAccess::MakeUnreadable(const fs::path& path) {
 
 void MemoryFileAccess::Add(const fs::path& path, Node node) {
     const std::string key = Key(path);
-    for (std::string parent = ParentKey(key); !parent.empty() && parent != "/";
-         parent = ParentKey(parent)) {
+    // A root ("/", "C:") is its own parent.
+    for (std::string child = key, parent = ParentKey(key); !parent.empty() && parent != child;
+         child = parent, parent = ParentKey(parent)) {
         nodes_.try_emplace(parent, Node{EntryKind::Folder, {}, std::nullopt, true});
     }
     nodes_[key] = std::move(node);

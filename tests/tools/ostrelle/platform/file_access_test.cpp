@@ -152,6 +152,14 @@ INSTANTIATE_TEST_SUITE_P(DiskAndMemory, FileAccessTest, testing::Values(true, fa
                              return std::string(info.param ? "Disk" : "Memory");
                          });
 
+// A drive's root is its own parent: adding below it must end.
+TEST(MemoryFileAccess, HoldsFilesBelowADrive) {
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("C:/Games/RDR2/RDR2.exe", "MZ");
+    EXPECT_EQ(files.ReadWhole("C:/Games/RDR2/RDR2.exe"), "MZ");
+    EXPECT_EQ(files.Kind("C:/Games").kind, FileKind::Folder);
+}
+
 TEST(MemoryFileAccess, AnUnreadableFileIsListedButNotRead) {
     ostrelle::tool::MemoryFileAccess files;
     files.AddFile("/game/Ostrelle.ini", "[Weapons]\n");
