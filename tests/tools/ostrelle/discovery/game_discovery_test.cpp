@@ -183,7 +183,9 @@ TEST_F(GameDiscovery, RockstarGamesLauncher) {
 
 TEST_F(GameDiscovery, EpicManifests) {
     places_.SetEnvironment("ProgramData", "/ProgramData");
-    const fs::path manifests = "/ProgramData/Epic/EpicGamesLauncher/Data/Manifests";
+    // Put together as Windows does, for the names in messages.
+    const fs::path manifests =
+        fs::path("/ProgramData") / "Epic" / "EpicGamesLauncher" / "Data" / "Manifests";
     files_.AddFile(manifests / "0A1B.item",
                    R"({"FormatVersion": 0, "DisplayName": "Red Dead Redemption 2",
                        "InstallLocation": "/Epic Games/RedDeadRedemption2"})");
