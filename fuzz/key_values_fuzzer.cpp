@@ -1,0 +1,81 @@
+// Steam's KeyValues reader on arbitrary bytes: libraryfolders.vdf and app
+// manifests are edited by hand, cut short by a full disk, or not Steam's at
+// all, and the tool reads whatever lies under their names.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "ostrelle/discovery/key_values.h"
+
+namespace {
+
+using fuzzing::Require;
+using ostrelle::tool::KeyValue;
+using ostrelle::tool::KeyValues;
+
+bool SameTree(const KeyValue& a, const KeyValue& b) {
+    if (a.key != b.key || a.value != b.value || a.isBlock != b.isBlock ||
+        a.children.size() != b.children.size()) {
+        return false;
+    }
+    for (std::size_t at = 0; at < a.children.size(); ++at) {
+        if (!SameTree(a.children[at], b.children[at])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void WriteQuoted(const std::string& text, std::string& out) {
+    out += '"';
+    for (char c : text) {
+        if (c == '\\' || c == '"') {
+            out += '\\';
+        }
+        out += c;
+    }
+    out += "\" ";
+}
+
+// Writes the tree back as Steam would, every string quoted and escaped.
+void Write(const KeyValue& block, std::string& out) {
+    for (const KeyValue& child : block.children) {
+        WriteQuoted(child.key, out);
+        if (child.isBlock) {
+            out += "{\n";
+            Write(child, out);
+            out += "}\n";
+        } else {
+            WriteQuoted(child.value, out);
+            out += '\n';
+        }
+    }
+}
+
+void CheckShape(const KeyValue& block, std::size_t depth) {
+    Require(depth < 100, "the tree is nested no deeper than the reader allows");
+    for (const KeyValue& child : block.children) {
+        Require(!child.isBlock || child.value.empty(), "a block has no value");
+        Require(child.isBlock || child.children.empty(), "a value has no children");
+        CheckShape(child, depth + 1);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes = fuzzing::AsBytes(data, size);
+    const KeyValues read = ostrelle::tool::ReadKeyValues(bytes);
+    Require(read.root.isBlock && read.root.key.empty(), "the root is an unnamed block");
+    CheckShape(read.root, 0);
+
+    // What was read, written back as Steam writes it, reads the same.
+    std::string written;
+    Write(read.root, written);
+    const KeyValues again = ostrelle::tool::ReadKeyValues(written);
+    Require(SameTree(read.root, again.root), "the tree written back reads the same");
+    Require(!read.complete || again.complete, "a whole tree written back reads whole");
+    return 0;
+}

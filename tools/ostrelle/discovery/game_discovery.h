@@ -1,0 +1,46 @@
+// Where the game is installed, as the launchers that install it record it:
+// Steam's libraries, the Rockstar Games Launcher's and the Epic Games
+// Launcher's records. A folder counts only when it holds RDR2.exe, and once
+// however many records lead to it.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ostrelle/platform/file_access.h"
+#include "ostrelle/platform/system_places.h"
+
+namespace ostrelle::tool {
+
+// Each system keeps the launchers' records in places of its own.
+enum class SystemKind : std::uint8_t { Windows, Linux };
+
+#ifdef _WIN32
+inline constexpr SystemKind kThisSystem = SystemKind::Windows;
+#else
+inline constexpr SystemKind kThisSystem = SystemKind::Linux;
+#endif
+
+struct FoundGame {
+    std::filesystem::path folder;  // the one that holds RDR2.exe
+    // "Steam library <path>", "Rockstar Games Launcher" or "Epic Games".
+    std::string where;
+    // For a game from Steam: the Steam folder and the library it sits in,
+    // where Proton keeps its prefix.
+    std::optional<std::filesystem::path> steamFolder;
+    std::optional<std::filesystem::path> steamLibrary;
+};
+
+struct Discovery {
+    std::vector<FoundGame> games;  // in the order looked: Steam, Rockstar, Epic
+    // Every place looked at, with what was missing there, for telling a
+    // player where the game was not found.
+    std::vector<std::string> looked;
+};
+
+Discovery FindGames(FileAccess& files, Places& places, SystemKind system = kThisSystem);
+
+}  // namespace ostrelle::tool

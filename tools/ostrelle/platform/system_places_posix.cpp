@@ -1,0 +1,30 @@
+#include <cstdlib>
+
+#include "ostrelle/platform/system_places.h"
+
+namespace ostrelle::tool {
+namespace {
+
+class PosixPlaces final : public Places {
+  public:
+    std::optional<std::string> Environment(std::string_view name) override {
+        const char* value = std::getenv(std::string(name).c_str());
+        return value == nullptr ? std::nullopt : std::optional<std::string>(value);
+    }
+
+    // No registry: a game under Proton keeps one in its prefix, which the
+    // tool does not read.
+    std::optional<std::string> RegistryString(RegistryRoot, std::string_view,
+                                              std::string_view) override {
+        return std::nullopt;
+    }
+};
+
+}  // namespace
+
+Places& SystemPlaces() {
+    static PosixPlaces places;
+    return places;
+}
+
+}  // namespace ostrelle::tool
