@@ -15,15 +15,6 @@
 
 namespace ostrelle::tool {
 
-// Each system keeps the launchers' records in places of its own.
-enum class SystemKind : std::uint8_t { Windows, Linux };
-
-#ifdef _WIN32
-inline constexpr SystemKind kThisSystem = SystemKind::Windows;
-#else
-inline constexpr SystemKind kThisSystem = SystemKind::Linux;
-#endif
-
 struct FoundGame {
     std::filesystem::path folder;  // the one that holds RDR2.exe
     // "Steam library <path>", "Rockstar Games Launcher" or "Epic Games".
@@ -41,6 +32,6 @@ struct Discovery {
     std::vector<std::string> looked;
 };
 
-Discovery FindGames(FileAccess& files, Places& places, SystemKind system = kThisSystem);
+Discovery FindGames(FileAccess& files, Places& places, SystemKind system = ThisSystem());
 
 }  // namespace ostrelle::tool

@@ -12,6 +12,12 @@
 
 namespace ostrelle::tool {
 
+// Each system keeps the launchers' records in places of its own.
+enum class SystemKind : std::uint8_t { Windows, Linux };
+
+// The one this program was built for.
+SystemKind ThisSystem();
+
 enum class RegistryRoot : std::uint8_t {
     CurrentUser,   // HKEY_CURRENT_USER
     LocalMachine,  // HKEY_LOCAL_MACHINE

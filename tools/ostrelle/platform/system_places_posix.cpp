@@ -22,6 +22,10 @@ class PosixPlaces final : public Places {
 
 }  // namespace
 
+SystemKind ThisSystem() {
+    return SystemKind::Linux;
+}
+
 Places& SystemPlaces() {
     static PosixPlaces places;
     return places;

@@ -72,6 +72,10 @@ class WindowsPlaces final : public Places {
 
 }  // namespace
 
+SystemKind ThisSystem() {
+    return SystemKind::Windows;
+}
+
 Places& SystemPlaces() {
     static WindowsPlaces places;
     return places;
