@@ -11,8 +11,7 @@ std::string Remark(const InstallRun& run, const FileOutcome& file) {
     if (file.action != FileAction::Kept) {
         return "";
     }
-    return run.uninstall ? ": your settings stay for a later install; delete it by hand if "
-                           "you want them gone"
+    return run.uninstall ? ": your settings stay for a later install"
                          : ": an Ostrelle.ini there is never overwritten; its check is below";
 }
 
