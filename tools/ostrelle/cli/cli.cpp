@@ -10,6 +10,7 @@
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/fix/dry_run.h"
 #include "ostrelle/fix/fix_file.h"
+#include "ostrelle/install/install.h"
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/program.h"
 #include "ostrelle/platform/read_file.h"
@@ -47,6 +48,8 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 constexpr Command kCommands[] = {
     {"doctor", Doctor, "doctor [--json] [GAME_FOLDER]",
@@ -73,6 +76,16 @@ constexpr Command kCommands[] = {
      "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
      "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
      "         prints what the module decided and injected, frame by frame.\n"},
+    {"install", InstallCommand, "install [--json] [--dry-run] GAME_FOLDER",
+     "install  puts Ostrelle.asi and Ostrelle.ini from the folder ostrelle sits in\n"
+     "         into GAME_FOLDER, the one with RDR2.exe (on Windows, ostrelle.exe too):\n"
+     "         a file that differs is replaced in one step, an Ostrelle.ini there is\n"
+     "         kept. Then runs doctor on it. Exit status: doctor's; 3: nothing could\n"
+     "         be installed (no game folder, no package, the game is running).\n"
+     "         --dry-run shows what install would do and changes nothing.\n"},
+    {"uninstall", UninstallCommand, "uninstall [--json] [--dry-run] GAME_FOLDER",
+     "uninstall removes Ostrelle.asi and its copies from GAME_FOLDER and keeps\n"
+     "         Ostrelle.ini. Exit status 0: done; 3: it could not go ahead.\n"},
 };
 
 // The usage, made from the table: a command added there shows here.
@@ -120,7 +133,8 @@ bool IsHelp(const std::string& argument) {
 // --json, --fix and --dry-run where allowed, help, and at most one operand,
 // named `what` in the message.
 std::optional<std::string> ParseArguments(const std::vector<std::string>& args, const char* what,
-                                          bool fixAllowed, CommandArguments& parsed) {
+                                          bool fixAllowed, bool dryRunAllowed,
+                                          CommandArguments& parsed) {
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& argument = args[i];
@@ -132,7 +146,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
             parsed.json = true;
         } else if (options && argument == "--fix" && fixAllowed) {
             parsed.fix = true;
-        } else if (options && argument == "--dry-run" && fixAllowed) {
+        } else if (options && argument == "--dry-run" && dryRunAllowed) {
             parsed.dryRun = true;
         } else if (options && IsOption(argument)) {
             return args[0] + " has no option " + argument;
@@ -171,7 +185,7 @@ int PreviewFix(const std::string& file, bool json, std::ostream& out) {
 
 int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "file", true, parsed)) {
+    if (const auto problem = ParseArguments(args, "file", true, true, parsed)) {
         return Usage(err, *problem);
     }
     if (parsed.help) {
@@ -200,7 +214,7 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 
 int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "folder", false, parsed)) {
+    if (const auto problem = ParseArguments(args, "folder", false, false, parsed)) {
         return Usage(err, *problem);
     }
     if (parsed.help) {
@@ -218,7 +232,7 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
 int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "group", false, parsed)) {
+    if (const auto problem = ParseArguments(args, "group", false, false, parsed)) {
         return Usage(err, *problem);
     }
     if (parsed.help) {
@@ -290,6 +304,45 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "ostrelle: " << error.what() << '\n';
         return kReadError;
     }
+}
+
+// install and uninstall: the package is the folder of the program's own
+// file; on Windows the program goes along.
+int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                       bool uninstall) {
+    CommandArguments parsed;
+    if (const auto problem = ParseArguments(args, "folder", false, true, parsed)) {
+        return Usage(err, *problem);
+    }
+    if (parsed.help) {
+        return Help(out);
+    }
+    const FolderChoice choice = ChooseGameFolder(parsed.operand, args[0].c_str());
+    if (!choice.folder) {
+        err << "ostrelle: " << choice.reason << '\n';
+        return kCannotGoAhead;
+    }
+    InstallRequest request;
+    request.game = *choice.folder;
+    request.package = ProgramFileFolder();
+    request.tool = ProgramForGameFolder();
+    request.dryRun = parsed.dryRun;
+    request.toolVersion = OSTRELLE_VERSION;
+    const InstallRun run = uninstall ? Uninstall(SystemFileAccess(), SystemFileWriter(), request)
+                                     : Install(SystemFileAccess(), SystemFileWriter(), request);
+    if (!run.error.empty()) {
+        err << "ostrelle: " << run.error << '\n';
+    }
+    out << (parsed.json ? FormatInstallJson(run) : FormatInstall(run));
+    return run.ExitStatus();
+}
+
+int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return InstallOrUninstall(args, out, err, false);
+}
+
+int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return InstallOrUninstall(args, out, err, true);
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ostrelle/check/check.h"
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/doctor/pe_version.h"
 #include "ostrelle/platform/file_access.h"
@@ -138,5 +139,7 @@ DoctorReport Diagnose(FileAccess& files, const std::filesystem::path& folder,
 
 std::string FormatDoctor(const DoctorReport& report);
 std::string FormatDoctorJson(const DoctorReport& report);
+// The object FormatDoctorJson prints, for a command that nests it.
+Json DoctorReportJson(const DoctorReport& report);
 
 }  // namespace ostrelle::tool

@@ -138,14 +138,14 @@ Json CheckJson(const DoctorReport& report) {
 
 }  // namespace
 
-std::string FormatDoctorJson(const DoctorReport& report) {
+Json DoctorReportJson(const DoctorReport& report) {
     Json json;
     json["folder"] = JsonText(report.folder);
     json["ostrelleVersion"] = JsonText(report.toolVersion);
     if (!report.folderError.empty()) {
         json["error"] = JsonText(report.folderError);
         json["exitStatus"] = report.ExitStatus();
-        return FormatJson(json);
+        return json;
     }
     json["parts"] = Json::array();
     for (const PartReport& part : report.parts) {
@@ -168,7 +168,11 @@ std::string FormatDoctorJson(const DoctorReport& report) {
     json["missing"] = report.Missing();
     json["warnings"] = report.Warnings();
     json["exitStatus"] = report.ExitStatus();
-    return FormatJson(json);
+    return json;
+}
+
+std::string FormatDoctorJson(const DoctorReport& report) {
+    return FormatJson(DoctorReportJson(report));
 }
 
 }  // namespace ostrelle::tool

@@ -85,4 +85,9 @@ class FileWriter {
 
 FileWriter& SystemFileWriter();
 
+// Whether another program holds the file open so that it cannot be replaced
+// or removed now, as Windows does for a module the running game has loaded;
+// never on POSIX, where a rename or unlink always goes ahead.
+bool HeldOpen(const std::filesystem::path& path);
+
 }  // namespace ostrelle::tool

@@ -245,4 +245,8 @@ FileWriter& SystemFileWriter() {
     return writer;
 }
 
+bool HeldOpen(const fs::path&) {
+    return false;
+}
+
 }  // namespace ostrelle::tool

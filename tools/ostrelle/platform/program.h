@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,5 +23,17 @@ std::size_t ConsoleProcessCount();
 // The folder `doctor` looks at by default: the one the program sits in on
 // Windows, the current folder on Linux.
 std::filesystem::path ProgramFolder();
+
+// The program's own file, on every platform; empty when the system does not
+// tell.
+std::filesystem::path ProgramFile();
+
+// The folder that holds the program's own file, on every platform: where the
+// package it came in was unpacked.
+std::filesystem::path ProgramFileFolder();
+
+// The program's file that install puts beside the game: ostrelle.exe on
+// Windows, where players run it there; none on Linux.
+std::optional<std::filesystem::path> ProgramForGameFolder();
 
 }  // namespace ostrelle::tool

@@ -19,4 +19,19 @@ std::filesystem::path ProgramFolder() {
     return error ? std::filesystem::path(".") : here;
 }
 
+std::filesystem::path ProgramFile() {
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path() : file;
+}
+
+std::filesystem::path ProgramFileFolder() {
+    const std::filesystem::path file = ProgramFile();
+    return file.empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+std::optional<std::filesystem::path> ProgramForGameFolder() {
+    return std::nullopt;
+}
+
 }  // namespace ostrelle::tool

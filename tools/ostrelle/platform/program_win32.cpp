@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "ostrelle/platform/program.h"
 #include "ostrelle/platform/wide_text_win32.h"
@@ -34,23 +35,37 @@ std::size_t ConsoleProcessCount() {
     return GetConsoleProcessList(processes, 2);
 }
 
-std::filesystem::path ProgramFolder() {
+std::filesystem::path ProgramFile() {
     std::wstring name(MAX_PATH, L'\0');
     while (true) {
         const DWORD length =
             GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
         if (length == 0) {
-            return ".";
+            return {};
         }
         if (length < name.size()) {
             name.resize(length);
-            return std::filesystem::path(name).parent_path();
+            return std::filesystem::path(name);
         }
         if (name.size() >= 32768) {
-            return ".";
+            return {};
         }
         name.resize(name.size() * 2);
     }
+}
+
+std::filesystem::path ProgramFileFolder() {
+    const std::filesystem::path file = ProgramFile();
+    return file.empty() ? std::filesystem::path(".") : file.parent_path();
+}
+
+std::filesystem::path ProgramFolder() {
+    return ProgramFileFolder();
+}
+
+std::optional<std::filesystem::path> ProgramForGameFolder() {
+    std::filesystem::path file = ProgramFile();
+    return file.empty() ? std::nullopt : std::optional(std::move(file));
 }
 
 }  // namespace ostrelle::tool

@@ -93,7 +93,17 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SimUnknownOption", {"sim", "-x", "s.txt"}, 2, "sim has no option -x"},
         CommandLineCase{"SimNoJson", {"sim", "--json", "s.txt"}, 2, "sim has no option --json"},
         CommandLineCase{
-            "SimTwoScenarios", {"sim", "a.txt", "b.txt"}, 2, "unexpected argument b.txt"}),
+            "SimTwoScenarios", {"sim", "a.txt", "b.txt"}, 2, "unexpected argument b.txt"},
+        CommandLineCase{"InstallHelp", {"install", "--help"}, 0, "ostrelle install"},
+        CommandLineCase{"UninstallHelp", {"uninstall", "-h"}, 0, "ostrelle uninstall"},
+        CommandLineCase{
+            "InstallUnknownOption", {"install", "--force"}, 2, "install has no option --force"},
+        CommandLineCase{"InstallNoFix", {"install", "--fix"}, 2, "install has no option --fix"},
+        CommandLineCase{"InstallTwoFolders", {"install", "a", "b"}, 2, "install takes one folder"},
+        CommandLineCase{
+            "UninstallUnknownOption", {"uninstall", "--all"}, 2, "uninstall has no option --all"},
+        CommandLineCase{
+            "UninstallTwoFolders", {"uninstall", "a", "b"}, 2, "uninstall takes one folder"}),
     testing_support::CaseName());
 
 // After "--" a name that starts with "-" is a file, here one that is not

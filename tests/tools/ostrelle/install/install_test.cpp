@@ -1,0 +1,259 @@
+// install and uninstall on real folders: what each file's action is, that an
+// Ostrelle.ini is never written, that a refusal changes nothing, and the JSON.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ostrelle/common/json.h"
+#include "ostrelle/install/install.h"
+#include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/game_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrelle::tool::ActionName;
+using ostrelle::tool::InstallRequest;
+using ostrelle::tool::InstallRun;
+using ostrelle::tool::Json;
+using testing_support::FileNames;
+using testing_support::ReadBytes;
+using tool_testing::GameFolder;
+using tool_testing::kToolVersion;
+using tool_testing::Pe;
+
+const std::string kNewModule = Pe({{2, 3, 4, 0}});
+const std::string kOldModule = Pe({{2, 2, 0, 0}});
+constexpr char kShippedIni[] = "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_BOW\n";
+constexpr char kPlayersIni[] = "; mine\r\n[General]\r\nENABLED=0\r\n";
+
+// Every file under a folder with its bytes: what a refusal must leave alone.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            contents[fs::relative(entry.path(), folder).generic_string()] = ReadBytes(entry.path());
+        }
+    }
+    return contents;
+}
+
+// name → action, as the run reports them.
+std::map<std::string, std::string> Actions(const InstallRun& run) {
+    std::map<std::string, std::string> actions;
+    for (const auto& file : run.files) {
+        actions[file.name] = ActionName(file.action);
+    }
+    return actions;
+}
+
+class Install : public testing::Test {
+  protected:
+    Install() {
+        package_.Put("Ostrelle.asi", kNewModule);
+        package_.Put("Ostrelle.ini", kShippedIni);
+        game_.Remove("Ostrelle.asi");
+        game_.Remove("Ostrelle.ini");
+    }
+
+    InstallRequest Request(bool dryRun = false) const {
+        InstallRequest request;
+        request.game = game_.path();
+        request.package = package_.path();
+        request.dryRun = dryRun;
+        request.toolVersion = kToolVersion;
+        return request;
+    }
+    InstallRun Run(bool dryRun = false) {
+        return ostrelle::tool::Install(ostrelle::tool::SystemFileAccess(),
+                                       ostrelle::tool::SystemFileWriter(), Request(dryRun));
+    }
+    InstallRun RunUninstall(bool dryRun = false) {
+        return ostrelle::tool::Uninstall(ostrelle::tool::SystemFileAccess(),
+                                         ostrelle::tool::SystemFileWriter(), Request(dryRun));
+    }
+
+    // A package folder: a game folder's stand-in with everything taken out.
+    struct Package {
+        testing_support::TempDir folder;
+        const fs::path& path() const { return folder.Path(); }
+        void Put(const fs::path& name, std::string_view bytes) {
+            testing_support::WriteFile(path() / name, bytes);
+        }
+    };
+
+    GameFolder game_;
+    Package package_;
+};
+
+TEST_F(Install, CopiesBothFilesIntoAFreshFolder) {
+    const InstallRun run = Run();
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(Actions(run), (std::map<std::string, std::string>{{"Ostrelle.asi", "copied"},
+                                                                {"Ostrelle.ini", "copied"}}));
+    EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.asi"), kNewModule);
+    EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.ini"), kShippedIni);
+    ASSERT_TRUE(run.doctor);
+    EXPECT_EQ(run.ExitStatus(), run.doctor->ExitStatus());
+    EXPECT_EQ(run.doctor->Missing(), 0);
+    EXPECT_EQ(FileNames(game_.path()).count("Ostrelle.asi.new"), 0u);
+}
+
+// Whatever the module in the folder is, the player's Ostrelle.ini stays
+// byte for byte, and the doctor's check of it is shown.
+TEST_F(Install, ReplacesAnOlderModuleAndLeavesAnIdenticalOne) {
+    struct Case {
+        const char* name;
+        std::string present;
+        const char* action;
+    };
+    for (const Case& c :
+         {Case{"older", kOldModule, "replaced"}, Case{"identical", kNewModule, "unchanged"}}) {
+        SCOPED_TRACE(c.name);
+        game_.Put("Ostrelle.asi", c.present);
+        game_.Put("Ostrelle.ini", kPlayersIni);
+        const InstallRun run = Run();
+        EXPECT_EQ(run.error, "");
+        EXPECT_EQ(Actions(run), (std::map<std::string, std::string>{{"Ostrelle.asi", c.action},
+                                                                    {"Ostrelle.ini", "kept"}}));
+        EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.asi"), kNewModule);
+        EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.ini"), kPlayersIni);
+        ASSERT_TRUE(run.doctor && run.doctor->check);
+        EXPECT_NE(ostrelle::tool::FormatInstall(run).find("disabled"), std::string::npos)
+            << ostrelle::tool::FormatInstall(run);
+        EXPECT_EQ(FileNames(game_.path()).count("Ostrelle.asi.new"), 0u);
+    }
+}
+
+// The module keeps the name it has in the folder, whatever its case.
+TEST_F(Install, ReplacesTheModuleUnderTheNameItHas) {
+    game_.Put("OSTRELLE.ASI", kOldModule);
+    const InstallRun run = Run();
+    EXPECT_EQ(Actions(run).at("OSTRELLE.ASI"), "replaced");
+    EXPECT_EQ(ReadBytes(game_.path() / "OSTRELLE.ASI"), kNewModule);
+}
+
+TEST_F(Install, DryRunChangesNothing) {
+    game_.Put("Ostrelle.asi", kOldModule);
+    const auto before = Contents(game_.path());
+    const InstallRun run = Run(true);
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(Actions(run), (std::map<std::string, std::string>{{"Ostrelle.asi", "replaced"},
+                                                                {"Ostrelle.ini", "copied"}}));
+    EXPECT_EQ(Contents(game_.path()), before);
+    EXPECT_NE(ostrelle::tool::FormatInstall(run).find("dry run: nothing was changed"),
+              std::string::npos);
+}
+
+// Each refusal says why, exits 3 and leaves both folders as they were.
+TEST_F(Install, RefusesWithoutChangingAnything) {
+    struct Case {
+        const char* name;
+        std::function<void(GameFolder& game, const fs::path& package)> spoil;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"no game", [](GameFolder& game, const fs::path&) { game.Remove("RDR2.exe"); },
+         "holds no RDR2.exe"},
+        {"game is a folder", [](GameFolder& game, const fs::path&) { game.MakeFolder("RDR2.exe"); },
+         "holds no RDR2.exe"},
+        {"no module in the package",
+         [](GameFolder&, const fs::path& package) { fs::remove(package / "Ostrelle.asi"); },
+         "the package has no Ostrelle.asi"},
+        {"no ini in the package",
+         [](GameFolder&, const fs::path& package) { fs::remove(package / "Ostrelle.ini"); },
+         "the package has no Ostrelle.ini"},
+        {"module is no library",
+         [](GameFolder&, const fs::path& package) {
+             testing_support::WriteFile(package / "Ostrelle.asi", "MZ not");
+         },
+         "is no Windows library"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game_.Remove("RDR2.exe");
+        game_.Put("RDR2.exe", Pe({{1, 0, 1491, 50}}));
+        package_.Put("Ostrelle.asi", kNewModule);
+        package_.Put("Ostrelle.ini", kShippedIni);
+        game_.Put("Ostrelle.asi", kOldModule);
+        c.spoil(game_, package_.path());
+        const auto game = Contents(game_.path());
+        const auto package = Contents(package_.path());
+        const InstallRun run = Run();
+        EXPECT_NE(run.error.find(c.says), std::string::npos) << run.error;
+        EXPECT_EQ(run.ExitStatus(), 3);
+        EXPECT_TRUE(run.files.empty());
+        EXPECT_EQ(Contents(game_.path()), game);
+        EXPECT_EQ(Contents(package_.path()), package);
+    }
+}
+
+TEST_F(Install, UninstallRemovesTheModuleAndItsCopiesAndKeepsTheIni) {
+    game_.Put("Ostrelle.asi", kNewModule);
+    game_.Put("scripts/Ostrelle.asi", kNewModule);
+    game_.Put("Ostrelle.ini", kPlayersIni);
+    const InstallRun dry = RunUninstall(true);
+    EXPECT_EQ(Actions(dry), (std::map<std::string, std::string>{{"Ostrelle.asi", "removed"},
+                                                                {"scripts/Ostrelle.asi", "removed"},
+                                                                {"Ostrelle.ini", "kept"}}));
+    EXPECT_TRUE(fs::exists(game_.path() / "scripts/Ostrelle.asi"));
+
+    const InstallRun run = RunUninstall();
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(Actions(run), Actions(dry));
+    EXPECT_EQ(run.ExitStatus(), 0);
+    EXPECT_FALSE(fs::exists(game_.path() / "Ostrelle.asi"));
+    EXPECT_FALSE(fs::exists(game_.path() / "scripts/Ostrelle.asi"));
+    EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.ini"), kPlayersIni);
+    EXPECT_NE(ostrelle::tool::FormatInstall(run).find("your settings stay"), std::string::npos);
+}
+
+TEST_F(Install, UninstallRefusesAFolderWithoutTheGame) {
+    game_.Put("Ostrelle.asi", kNewModule);
+    game_.Remove("RDR2.exe");
+    const InstallRun run = RunUninstall();
+    EXPECT_EQ(run.ExitStatus(), 3);
+    EXPECT_TRUE(fs::exists(game_.path() / "Ostrelle.asi"));
+}
+
+TEST_F(Install, JsonHoldsTheFolderFilesDoctorAndStatus) {
+    game_.Put("Ostrelle.ini", kPlayersIni);
+    const InstallRun run = Run();
+    const Json json = Json::parse(ostrelle::tool::FormatInstallJson(run));
+    const std::string folder = ostrelle::tool::PathText(game_.path());
+    EXPECT_EQ(json["folder"], folder);
+    Json found = Json::array();
+    found.push_back({{"folder", folder}, {"where", "command line"}});
+    EXPECT_EQ(json["found"], found);
+    EXPECT_EQ(json["files"], Json::parse(R"([{"name": "Ostrelle.asi", "action": "copied"},
+                                             {"name": "Ostrelle.ini", "action": "kept"}])"));
+    EXPECT_EQ(json["doctor"], ostrelle::tool::DoctorReportJson(*run.doctor));
+    EXPECT_TRUE(json["doctor"]["check"].is_object());
+    EXPECT_EQ(json["exitStatus"], run.doctor->ExitStatus());
+    EXPECT_FALSE(json.contains("error"));
+
+    game_.Remove("RDR2.exe");
+    const Json refused = Json::parse(ostrelle::tool::FormatInstallJson(Run()));
+    EXPECT_EQ(refused["exitStatus"], 3);
+    EXPECT_EQ(refused["files"], Json::array());
+    EXPECT_EQ(refused["doctor"], nullptr);
+    EXPECT_TRUE(refused["error"].is_string());
+}
+
+TEST(InstallCommandLine, WithoutAFolderAsksForOne) {
+    for (const char* command : {"install", "uninstall"}) {
+        std::string out;
+        std::string err;
+        EXPECT_EQ(tool_testing::Cli({command, "--dry-run"}, out, err), 3);
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, std::string("ostrelle: name the game folder: ostrelle ") + command +
+                           " GAME_FOLDER\n");
+    }
+}
+
+}  // namespace

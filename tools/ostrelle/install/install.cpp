@@ -1,0 +1,304 @@
+#include "ostrelle/install/install.h"
+
+#include <utility>
+
+#include "ostrelle/common/paths.h"
+#include "ostrelle/doctor/folder_listing.h"
+#include "ostrelle/doctor/pe_version.h"
+
+namespace ostrelle::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kModuleName[] = "Ostrelle.asi";
+constexpr char kIniName[] = "Ostrelle.ini";
+constexpr char kToolName[] = "ostrelle.exe";
+constexpr int kNamesTried = 100;
+constexpr int kReadsTried = 3;
+
+// One file of the package and where it goes.
+struct PlannedCopy {
+    std::string name;  // as spelt in the game folder, or the package's name when absent
+    std::string bytes;
+    FileState like;
+    FileAction action = FileAction::Copied;
+    FileAsRead present;  // what the game folder holds, when it is replaced
+};
+
+std::string CloseTheGame(const std::string& name) {
+    return name +
+           " is in use, most likely by the running game: close the game first, then run "
+           "ostrelle again; nothing was changed";
+}
+
+// The game folder's listing, or why it is no game folder.
+std::optional<FolderListing> ListGameFolder(FileAccess& files, const fs::path& game,
+                                            std::string& error) {
+    FolderListing listing = files.ListFolder(game);
+    if (!listing.listed) {
+        error = "cannot look into " + PathText(game) + ": " + listing.error;
+        return std::nullopt;
+    }
+    const FolderEntry* program = FindName(listing, "RDR2.exe");
+    if (program == nullptr || program->kind != EntryKind::File) {
+        error = PathText(game) +
+                " holds no RDR2.exe, so it is not the game's folder: name the folder RDR2.exe "
+                "is in";
+        return std::nullopt;
+    }
+    return listing;
+}
+
+// The name an entry has in the folder, or the name itself when there is none.
+std::string NameInFolder(const FolderListing& listing, const char* name) {
+    const FolderEntry* entry = FindName(listing, name);
+    return entry ? PathText(entry->name) : std::string(name);
+}
+
+// The bytes with the file's state around the read, read again when another
+// program wrote meanwhile; the replace compares them once more.
+FileAsRead ReadWithState(FileAccess& files, FileWriter& writer, const fs::path& file) {
+    FileAsRead read;
+    for (int attempt = 0; attempt < kReadsTried; ++attempt) {
+        const std::optional<FileState> before = writer.State(file);
+        read.bytes = files.ReadWhole(file).value_or(std::string());
+        const std::optional<FileState> after = writer.State(file);
+        read.state = after.value_or(FileState{});
+        if (before && after && before->SameStamp(*after)) {
+            break;
+        }
+    }
+    return read;
+}
+
+// The copy's bytes beside the old file first, then in its place in one step:
+// the game never sees half a module.
+bool ReplaceAtomically(FileWriter& writer, const fs::path& target, const PlannedCopy& copy,
+                       std::string& error) {
+    for (int number = 0; number < kNamesTried; ++number) {
+        fs::path fresh = target;
+        fresh += ".new" + (number > 0 ? std::to_string(number) : std::string());
+        std::string why;
+        switch (writer.CreateNew(fresh, copy.bytes, copy.present.state, why)) {
+            case FileWriter::Created::NameTaken:
+                continue;
+            case FileWriter::Created::Failed:
+                error = "cannot write " + PathText(fresh) + ": " + why;
+                return false;
+            case FileWriter::Created::Yes:
+                break;
+        }
+        const FileWriter::Written written = writer.Replace(fresh, target, copy.present, why);
+        if (written == FileWriter::Written::Yes) {
+            return true;
+        }
+        writer.Remove(fresh);
+        if (HeldOpen(target)) {
+            error = CloseTheGame(copy.name);
+        } else if (written == FileWriter::Written::Changed) {
+            error = copy.name + " changed while it was being replaced; run ostrelle again";
+        } else {
+            error = "cannot replace " + copy.name + ": " + why;
+        }
+        return false;
+    }
+    error = "cannot write beside " + copy.name + ": the names for a new copy are taken";
+    return false;
+}
+
+// A package file, or why it cannot be installed.
+std::optional<PlannedCopy> ReadPackageFile(FileAccess& files, FileWriter& writer,
+                                           const fs::path& file, std::string& error) {
+    const std::optional<std::string> bytes = files.ReadWhole(file);
+    if (!bytes) {
+        error = "the package has no " + PathText(file.filename()) + " in " +
+                PathText(file.parent_path()) +
+                ": run ostrelle from the folder the release was unpacked in";
+        return std::nullopt;
+    }
+    PlannedCopy copy;
+    copy.bytes = *bytes;
+    copy.like = writer.State(file).value_or(FileState{});
+    return copy;
+}
+
+// Plans a program or library: copied when absent, replaced when it differs.
+std::optional<PlannedCopy> PlanCopy(FileAccess& files, FileWriter& writer,
+                                    const FolderListing& listing, const fs::path& game,
+                                    const char* name, PlannedCopy copy, std::string& error) {
+    copy.name = NameInFolder(listing, name);
+    const FolderEntry* entry = FindName(listing, name);
+    if (entry == nullptr) {
+        copy.action = FileAction::Copied;
+        return copy;
+    }
+    if (entry->kind != EntryKind::File) {
+        error = copy.name + " in " + PathText(game) + " is no file: move it away first";
+        return std::nullopt;
+    }
+    copy.present = ReadWithState(files, writer, game / entry->name);
+    copy.action = copy.present.bytes == copy.bytes ? FileAction::Unchanged : FileAction::Replaced;
+    return copy;
+}
+
+bool Carry(FileWriter& writer, const fs::path& game, const PlannedCopy& copy, std::string& error) {
+    const fs::path target = game / PathFromUtf8(copy.name);
+    if (copy.action == FileAction::Replaced) {
+        return ReplaceAtomically(writer, target, copy, error);
+    }
+    std::string why;
+    if (writer.CreateNew(target, copy.bytes, copy.like, why) != FileWriter::Created::Yes) {
+        error = "cannot write " + copy.name + " in " + PathText(game) +
+                (why.empty() ? ": another program made it meanwhile" : ": " + why);
+        return false;
+    }
+    return true;
+}
+
+InstallRun Begun(const InstallRequest& request, bool uninstall) {
+    InstallRun run;
+    run.uninstall = uninstall;
+    run.dryRun = request.dryRun;
+    run.folder = PathText(request.game);
+    run.found.push_back({run.folder, "command line"});
+    return run;
+}
+
+}  // namespace
+
+FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command) {
+    FolderChoice choice;
+    if (!named) {
+        choice.reason = std::string("name the game folder: ostrelle ") + command + " GAME_FOLDER";
+        return choice;
+    }
+    choice.folder = PathFromUtf8(*named);
+    choice.found.push_back({*named, "command line"});
+    return choice;
+}
+
+const char* ActionName(FileAction action) {
+    switch (action) {
+        case FileAction::Copied:
+            return "copied";
+        case FileAction::Replaced:
+            return "replaced";
+        case FileAction::Kept:
+            return "kept";
+        case FileAction::Removed:
+            return "removed";
+        case FileAction::Unchanged:
+            break;
+    }
+    return "unchanged";
+}
+
+int InstallRun::ExitStatus() const {
+    if (!error.empty()) {
+        return kCannotGoAhead;
+    }
+    return uninstall || !doctor ? 0 : doctor->ExitStatus();
+}
+
+InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& request) {
+    InstallRun run = Begun(request, false);
+    const std::optional<FolderListing> listing = ListGameFolder(files, request.game, run.error);
+    if (!listing) {
+        return run;
+    }
+    std::optional<PlannedCopy> module =
+        ReadPackageFile(files, writer, request.package / kModuleName, run.error);
+    if (!module) {
+        return run;
+    }
+    if (ReadImageVersion(module->bytes).kind == ImageKind::NotPe) {
+        run.error = PathText(request.package / kModuleName) +
+                    " is no Windows library: unpack the release again";
+        return run;
+    }
+    std::optional<PlannedCopy> ini =
+        ReadPackageFile(files, writer, request.package / kIniName, run.error);
+    if (!ini) {
+        return run;
+    }
+    std::vector<PlannedCopy> plan;
+    const auto planned =
+        PlanCopy(files, writer, *listing, request.game, kModuleName, std::move(*module), run.error);
+    if (!planned) {
+        return run;
+    }
+    plan.push_back(*planned);
+    ini->name = NameInFolder(*listing, kIniName);
+    ini->action = FindName(*listing, kIniName) ? FileAction::Kept : FileAction::Copied;
+    plan.push_back(std::move(*ini));
+    if (request.tool) {
+        std::optional<PlannedCopy> tool = ReadPackageFile(files, writer, *request.tool, run.error);
+        if (!tool) {
+            return run;
+        }
+        tool =
+            PlanCopy(files, writer, *listing, request.game, kToolName, std::move(*tool), run.error);
+        if (!tool) {
+            return run;
+        }
+        plan.push_back(std::move(*tool));
+    }
+    // Every file that would be replaced is free, or nothing is changed.
+    for (const PlannedCopy& copy : plan) {
+        if (copy.action == FileAction::Replaced &&
+            HeldOpen(request.game / PathFromUtf8(copy.name))) {
+            run.error = CloseTheGame(copy.name);
+            return run;
+        }
+    }
+    for (const PlannedCopy& copy : plan) {
+        const bool writes =
+            copy.action == FileAction::Copied || copy.action == FileAction::Replaced;
+        if (writes && !request.dryRun && !Carry(writer, request.game, copy, run.error)) {
+            return run;
+        }
+        run.files.push_back({copy.name, copy.action});
+    }
+    run.doctor = Diagnose(files, request.game, request.toolVersion);
+    return run;
+}
+
+InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest& request) {
+    InstallRun run = Begun(request, true);
+    const std::optional<FolderListing> listing = ListGameFolder(files, request.game, run.error);
+    if (!listing) {
+        return run;
+    }
+    std::vector<std::string> removed;
+    const FolderEntry* module = FindName(*listing, kModuleName);
+    if (module != nullptr && module->kind == EntryKind::File) {
+        removed.push_back(PathText(module->name));
+    }
+    const DoctorReport before = Diagnose(files, request.game, request.toolVersion);
+    removed.insert(removed.end(), before.copies.begin(), before.copies.end());
+    for (const std::string& name : removed) {
+        if (HeldOpen(request.game / PathFromUtf8(name))) {
+            run.error = CloseTheGame(name);
+            return run;
+        }
+    }
+    for (const std::string& name : removed) {
+        const fs::path file = request.game / PathFromUtf8(name);
+        if (!request.dryRun) {
+            writer.Remove(file);
+            if (writer.State(file)) {
+                run.error = "cannot remove " + name + " from " + run.folder;
+                return run;
+            }
+        }
+        run.files.push_back({name, FileAction::Removed});
+    }
+    if (FindName(*listing, kIniName) != nullptr) {
+        run.files.push_back({NameInFolder(*listing, kIniName), FileAction::Kept});
+    }
+    run.doctor = request.dryRun ? before : Diagnose(files, request.game, request.toolVersion);
+    return run;
+}
+
+}  // namespace ostrelle::tool

@@ -1,0 +1,79 @@
+// `ostrelle install` and `ostrelle uninstall`: the package's files put into a
+// game folder, replaced only where they differ, and taken out again.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ostrelle/doctor/doctor.h"
+#include "ostrelle/platform/file_access.h"
+#include "ostrelle/platform/file_writer.h"
+
+namespace ostrelle::tool {
+
+// The status when install or uninstall cannot go ahead.
+inline constexpr int kCannotGoAhead = 3;
+
+// A game folder the tool knows of, and how it came to know it.
+struct FolderFound {
+    std::string folder;
+    std::string where;  // "command line"
+};
+
+// The folder to work on, or why there is none.
+struct FolderChoice {
+    std::optional<std::filesystem::path> folder;
+    std::vector<FolderFound> found;
+    std::string reason;  // when there is no folder
+};
+
+// The one place that chooses: the folder named on the command line, when one
+// is.
+FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command);
+
+enum class FileAction : std::uint8_t { Copied, Replaced, Kept, Removed, Unchanged };
+
+// "copied", "replaced", ...: the same in text and JSON.
+const char* ActionName(FileAction action);
+
+struct FileOutcome {
+    std::string name;  // relative to the game folder, '/' between names
+    FileAction action = FileAction::Unchanged;
+};
+
+struct InstallRequest {
+    std::filesystem::path game;
+    std::filesystem::path package;  // holds Ostrelle.asi and Ostrelle.ini
+    // The running tool's own file, copied as ostrelle.exe (Windows); none on
+    // Linux, where the tool does not copy itself.
+    std::optional<std::filesystem::path> tool;
+    bool dryRun = false;
+    std::string toolVersion;  // for the doctor
+};
+
+struct InstallRun {
+    bool uninstall = false;
+    bool dryRun = false;
+    std::string folder;
+    std::vector<FolderFound> found;
+    std::vector<FileOutcome> files;  // what was done, or would be on a dry run
+    std::string error;               // why it could not go ahead, or stopped
+    std::optional<DoctorReport> doctor;
+
+    // 3 when it could not go ahead; else the doctor's for install, 0 for
+    // uninstall.
+    int ExitStatus() const;
+};
+
+InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& request);
+// Removes Ostrelle.asi and the module's copies the doctor finds; keeps
+// Ostrelle.ini.
+InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest& request);
+
+std::string FormatInstall(const InstallRun& run);
+std::string FormatInstallJson(const InstallRun& run);
+
+}  // namespace ostrelle::tool

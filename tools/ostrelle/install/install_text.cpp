@@ -1,0 +1,65 @@
+#include <algorithm>
+
+#include "ostrelle/common/json.h"
+#include "ostrelle/install/install.h"
+
+namespace ostrelle::tool {
+namespace {
+
+// What a player should know beside an action.
+std::string Remark(const InstallRun& run, const FileOutcome& file) {
+    if (file.action != FileAction::Kept) {
+        return "";
+    }
+    return run.uninstall ? ": your settings stay for a later install"
+                         : ": an Ostrelle.ini there is never overwritten; its check is below";
+}
+
+}  // namespace
+
+std::string FormatInstall(const InstallRun& run) {
+    const char* command = run.uninstall ? "uninstall" : "install";
+    std::string text = std::string("ostrelle ") + command + ": game folder " + run.folder +
+                       " (from the command line)\n";
+    if (run.dryRun) {
+        text += std::string("dry run: nothing was changed; ") + command + " would do this:\n";
+    }
+    if (run.files.empty() && run.error.empty()) {
+        text += "  nothing to do\n";
+    }
+    std::size_t width = 0;
+    for (const FileOutcome& file : run.files) {
+        width = std::max(width, file.name.size());
+    }
+    for (const FileOutcome& file : run.files) {
+        text += "  " + file.name + std::string(width - file.name.size() + 2, ' ') +
+                ActionName(file.action) + Remark(run, file) + '\n';
+    }
+    if (run.doctor && !run.uninstall) {
+        text += '\n' + FormatDoctor(*run.doctor);
+    }
+    return text;
+}
+
+std::string FormatInstallJson(const InstallRun& run) {
+    Json json;
+    json["folder"] = JsonText(run.folder);
+    json["found"] = Json::array();
+    for (const FolderFound& found : run.found) {
+        json["found"].push_back({{"folder", JsonText(found.folder)}, {"where", found.where}});
+    }
+    json["dryRun"] = run.dryRun;
+    json["files"] = Json::array();
+    for (const FileOutcome& file : run.files) {
+        json["files"].push_back(
+            {{"name", JsonText(file.name)}, {"action", ActionName(file.action)}});
+    }
+    if (!run.error.empty()) {
+        json["error"] = JsonText(run.error);
+    }
+    json["doctor"] = run.doctor ? DoctorReportJson(*run.doctor) : Json(nullptr);
+    json["exitStatus"] = run.ExitStatus();
+    return FormatJson(json);
+}
+
+}  // namespace ostrelle::tool
