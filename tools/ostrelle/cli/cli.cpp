@@ -76,14 +76,16 @@ constexpr Command kCommands[] = {
      "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
      "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
      "         prints what the module decided and injected, frame by frame.\n"},
-    {"install", InstallCommand, "install [--json] [--dry-run] GAME_FOLDER",
+    {"install", InstallCommand, "install [--json] [--dry-run] [GAME_FOLDER]",
      "install  puts Ostrelle.asi and Ostrelle.ini from the folder ostrelle sits in\n"
-     "         into GAME_FOLDER, the one with RDR2.exe (on Windows, ostrelle.exe too):\n"
-     "         a file that differs is replaced in one step, an Ostrelle.ini there is\n"
-     "         kept. Then runs doctor on it. Exit status: doctor's; 3: nothing could\n"
-     "         be installed (no game folder, no package, the game is running).\n"
+     "         into GAME_FOLDER, the one with RDR2.exe (default: where Steam, the\n"
+     "         Rockstar Games Launcher or Epic Games installed the game), and on\n"
+     "         Windows ostrelle.exe too: a file that differs is replaced in one step,\n"
+     "         an Ostrelle.ini there is kept. Then runs doctor on it. Exit status:\n"
+     "         doctor's; 3: nothing could be installed (no game folder, or several;\n"
+     "         no package; the game is running).\n"
      "         --dry-run shows what install would do and changes nothing.\n"},
-    {"uninstall", UninstallCommand, "uninstall [--json] [--dry-run] GAME_FOLDER",
+    {"uninstall", UninstallCommand, "uninstall [--json] [--dry-run] [GAME_FOLDER]",
      "uninstall removes Ostrelle.asi and its copies from GAME_FOLDER and keeps\n"
      "         Ostrelle.ini. Exit status 0: done; 3: it could not go ahead.\n"},
 };
@@ -317,13 +319,15 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
     if (parsed.help) {
         return Help(out);
     }
-    const FolderChoice choice = ChooseGameFolder(parsed.operand, args[0].c_str());
+    const FolderChoice choice =
+        ChooseGameFolder(parsed.operand, args[0].c_str(), SystemFileAccess(), SystemPlaces());
     if (!choice.folder) {
         err << "ostrelle: " << choice.reason << '\n';
         return kCannotGoAhead;
     }
     InstallRequest request;
     request.game = *choice.folder;
+    request.found = choice.found;
     request.package = ProgramFileFolder();
     request.tool = ProgramForGameFolder();
     request.dryRun = parsed.dryRun;

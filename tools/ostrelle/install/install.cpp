@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ostrelle/common/paths.h"
+#include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/pe_version.h"
 
@@ -161,20 +162,43 @@ InstallRun Begun(const InstallRequest& request, bool uninstall) {
     run.uninstall = uninstall;
     run.dryRun = request.dryRun;
     run.folder = PathText(request.game);
-    run.found.push_back({run.folder, "command line"});
+    run.found = request.found;
+    if (run.found.empty()) {
+        run.found.push_back({run.folder, "command line"});
+    }
     return run;
 }
 
 }  // namespace
 
-FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command) {
+FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command,
+                              FileAccess& files, Places& places) {
     FolderChoice choice;
-    if (!named) {
-        choice.reason = std::string("name the game folder: ostrelle ") + command + " GAME_FOLDER";
+    if (named) {
+        choice.folder = PathFromUtf8(*named);
+        choice.found.push_back({*named, "command line"});
         return choice;
     }
-    choice.folder = PathFromUtf8(*named);
-    choice.found.push_back({*named, "command line"});
+    const Discovery discovery = FindGames(files, places);
+    for (const FoundGame& game : discovery.games) {
+        choice.found.push_back({PathText(game.folder), game.where});
+    }
+    const std::string nameIt = std::string("ostrelle ") + command + " GAME_FOLDER";
+    if (discovery.games.size() == 1) {
+        choice.folder = discovery.games.front().folder;
+    } else if (discovery.games.empty()) {
+        choice.reason = "found no game folder; looked at:\n";
+        for (const std::string& place : discovery.looked) {
+            choice.reason += "  " + place + '\n';
+        }
+        choice.reason += "name the folder that holds RDR2.exe: " + nameIt;
+    } else {
+        choice.reason = "found the game in more than one folder:\n";
+        for (const FolderFound& found : choice.found) {
+            choice.reason += "  " + found.folder + "  (" + found.where + ")\n";
+        }
+        choice.reason += "name the one to use: " + nameIt;
+    }
     return choice;
 }
 

@@ -11,6 +11,7 @@
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/file_writer.h"
+#include "ostrelle/platform/system_places.h"
 
 namespace ostrelle::tool {
 
@@ -20,7 +21,7 @@ inline constexpr int kCannotGoAhead = 3;
 // A game folder the tool knows of, and how it came to know it.
 struct FolderFound {
     std::string folder;
-    std::string where;  // "command line"
+    std::string where;  // "command line", "Steam library ...", "Epic Games", ...
 };
 
 // The folder to work on, or why there is none.
@@ -31,8 +32,11 @@ struct FolderChoice {
 };
 
 // The one place that chooses: the folder named on the command line, when one
-// is.
-FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command);
+// is; else the game found where the launchers record it, when there is
+// exactly one. With several or none nothing is chosen, and the reason lists
+// them, or where the tool looked.
+FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command,
+                              FileAccess& files, Places& places);
 
 enum class FileAction : std::uint8_t { Copied, Replaced, Kept, Removed, Unchanged };
 
@@ -46,7 +50,8 @@ struct FileOutcome {
 
 struct InstallRequest {
     std::filesystem::path game;
-    std::filesystem::path package;  // holds Ostrelle.asi and Ostrelle.ini
+    std::vector<FolderFound> found;  // how the game was found; the command line when empty
+    std::filesystem::path package;   // holds Ostrelle.asi and Ostrelle.ini
     // The running tool's own file, copied as ostrelle.exe (Windows); none on
     // Linux, where the tool does not copy itself.
     std::optional<std::filesystem::path> tool;

@@ -10,6 +10,8 @@
 
 #include "ostrelle/common/json.h"
 #include "ostrelle/install/install.h"
+#include "ostrelle/platform/memory_file_access.h"
+#include "ostrelle/platform/memory_places.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
@@ -21,6 +23,7 @@ using ostrelle::tool::ActionName;
 using ostrelle::tool::InstallRequest;
 using ostrelle::tool::InstallRun;
 using ostrelle::tool::Json;
+using ostrelle::tool::RegistryRoot;
 using testing_support::FileNames;
 using testing_support::ReadBytes;
 using tool_testing::GameFolder;
@@ -245,15 +248,82 @@ TEST_F(Install, JsonHoldsTheFolderFilesDoctorAndStatus) {
     EXPECT_TRUE(refused["error"].is_string());
 }
 
-TEST(InstallCommandLine, WithoutAFolderAsksForOne) {
-    for (const char* command : {"install", "uninstall"}) {
-        std::string out;
-        std::string err;
-        EXPECT_EQ(tool_testing::Cli({command, "--dry-run"}, out, err), 3);
-        EXPECT_EQ(out, "");
-        EXPECT_EQ(err, std::string("ostrelle: name the game folder: ostrelle ") + command +
-                           " GAME_FOLDER\n");
+// Without a folder named, the game found where the launchers record it is
+// used when there is one; with more or none nothing is chosen, and the
+// message lists them or where the tool looked.
+class ChooseGameFolder : public testing::Test {
+  protected:
+    ChooseGameFolder() { places_.SetEnvironment("HOME", "/home/ana"); }
+
+    // A Steam folder that holds the game, recorded where this system keeps it.
+    void SteamGame(const std::string& steam) {
+        files_.AddFile(steam + "/steamapps/libraryfolders.vdf",
+                       "\"libraryfolders\" { \"0\" { \"path\" \"" + steam + "\" } }");
+        files_.AddFile(steam + "/steamapps/appmanifest_1174180.acf",
+                       "\"AppState\" { \"installdir\" \"Red Dead Redemption 2\" }");
+        files_.AddFile(steam + "/steamapps/common/Red Dead Redemption 2/RDR2.exe", "MZ");
+        places_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath",
+                                  steam);
     }
+    // A second game: in another Steam folder on Linux, from the Rockstar
+    // Games Launcher on Windows.
+    void SecondGame() {
+        if (ostrelle::tool::ThisSystem() == ostrelle::tool::SystemKind::Linux) {
+            SteamGame("/home/ana/snap/steam/common/.local/share/Steam");
+            return;
+        }
+        files_.AddFile("/Games/Rockstar/RDR2/RDR2.exe", "MZ");
+        places_.SetRegistryString(RegistryRoot::LocalMachine,
+                                  "SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2",
+                                  "InstallFolder", "/Games/Rockstar/RDR2");
+    }
+    ostrelle::tool::FolderChoice Choose(std::optional<std::string> named = std::nullopt) {
+        return ostrelle::tool::ChooseGameFolder(named, "install", files_, places_);
+    }
+
+    ostrelle::tool::MemoryFileAccess files_;
+    ostrelle::tool::MemoryPlaces places_;
+};
+
+TEST_F(ChooseGameFolder, TheFolderNamedWins) {
+    SteamGame("/home/ana/.steam/steam");
+    const auto choice = Choose("/games/RDR2");
+    EXPECT_EQ(choice.folder, fs::path("/games/RDR2"));
+    ASSERT_EQ(choice.found.size(), 1u);
+    EXPECT_EQ(choice.found[0].where, "command line");
+}
+
+TEST_F(ChooseGameFolder, TheOneGameFound) {
+    SteamGame("/home/ana/.local/share/Steam");
+    const auto choice = Choose();
+    ASSERT_TRUE(choice.folder.has_value()) << choice.reason;
+    EXPECT_EQ(choice.folder->generic_string(),
+              "/home/ana/.local/share/Steam/steamapps/common/Red Dead Redemption 2");
+    ASSERT_EQ(choice.found.size(), 1u);
+    EXPECT_NE(choice.found[0].where.find("Steam"), std::string::npos) << choice.found[0].where;
+}
+
+TEST_F(ChooseGameFolder, SeveralFoundAreListedAndNoneChosen) {
+    SteamGame("/home/ana/.local/share/Steam");
+    SecondGame();
+    const auto choice = Choose();
+    EXPECT_FALSE(choice.folder.has_value());
+    ASSERT_EQ(choice.found.size(), 2u);
+    EXPECT_NE(choice.reason.find("more than one folder"), std::string::npos) << choice.reason;
+    for (const auto& found : choice.found) {
+        EXPECT_NE(choice.reason.find(found.folder), std::string::npos) << choice.reason;
+    }
+    EXPECT_NE(choice.reason.find("ostrelle install GAME_FOLDER"), std::string::npos);
+}
+
+TEST_F(ChooseGameFolder, NoneFoundSaysWhereItLooked) {
+    const auto choice = Choose();
+    EXPECT_FALSE(choice.folder.has_value());
+    EXPECT_TRUE(choice.found.empty());
+    EXPECT_NE(choice.reason.find("found no game folder; looked at:\n  "), std::string::npos)
+        << choice.reason;
+    EXPECT_NE(choice.reason.find("Steam"), std::string::npos) << choice.reason;
+    EXPECT_NE(choice.reason.find("ostrelle install GAME_FOLDER"), std::string::npos);
 }
 
 }  // namespace
