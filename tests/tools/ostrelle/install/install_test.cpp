@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ostrelle/common/json.h"
+#include "ostrelle/common/paths.h"
 #include "ostrelle/install/install.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/memory_places.h"
@@ -93,6 +94,21 @@ class Install : public testing::Test {
     GameFolder game_;
     Package package_;
 };
+
+// The report names how the folder was found: a folder a launcher recorded
+// reads differently from one the player named.
+TEST_F(Install, SaysWhereTheFolderCameFrom) {
+    EXPECT_NE(ostrelle::tool::FormatInstall(Run(true)).find(" (from the command line)\n"),
+              std::string::npos);
+    InstallRequest request = Request(true);
+    request.found = {{ostrelle::tool::PathText(game_.path()), "Steam library /home/ana/Steam"}};
+    const InstallRun run = ostrelle::tool::Install(ostrelle::tool::SystemFileAccess(),
+                                                   ostrelle::tool::SystemFileWriter(), request);
+    const std::string text = ostrelle::tool::FormatInstall(run);
+    EXPECT_NE(text.find(" (from Steam library /home/ana/Steam)\n"), std::string::npos) << text;
+    EXPECT_EQ(Json::parse(ostrelle::tool::FormatInstallJson(run))["found"][0]["where"],
+              "Steam library /home/ana/Steam");
+}
 
 TEST_F(Install, CopiesBothFilesIntoAFreshFolder) {
     const InstallRun run = Run();
