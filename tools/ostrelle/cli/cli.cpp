@@ -7,6 +7,7 @@
 #include "config/configuration.h"
 #include "ostrelle/check/check_report.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/fix/dry_run.h"
 #include "ostrelle/fix/fix_file.h"
@@ -224,7 +225,9 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const bool json = parsed.json;
     const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
-    const DoctorReport report = Diagnose(SystemFileAccess(), folder, OSTRELLE_VERSION);
+    const DoctorReport report =
+        Diagnose(SystemFileAccess(), folder, OSTRELLE_VERSION,
+                 FindSteamLaunch(SystemFileAccess(), SystemPlaces(), folder));
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }
@@ -332,6 +335,7 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
     request.tool = ProgramForGameFolder();
     request.dryRun = parsed.dryRun;
     request.toolVersion = OSTRELLE_VERSION;
+    request.steam = FindSteamLaunch(SystemFileAccess(), SystemPlaces(), request.game);
     const InstallRun run = uninstall ? Uninstall(SystemFileAccess(), SystemFileWriter(), request)
                                      : Install(SystemFileAccess(), SystemFileWriter(), request);
     if (!run.error.empty()) {

@@ -61,6 +61,13 @@ std::string SectionHeader(std::string_view name);
 // Takes the first line off text and returns it with its LF, when it has one.
 std::string_view TakeLine(std::string_view& text);
 
+// Takes text up to the first separator off text, the separator with it, and
+// returns it without the separator.
+std::string_view TakeUntil(std::string_view& text, char separator);
+
+// Without the spaces and tabs around it.
+std::string_view TrimBlanks(std::string_view text);
+
 // Whether the text is valid UTF-8 throughout.
 bool IsUtf8(std::string_view text);
 

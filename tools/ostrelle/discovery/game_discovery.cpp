@@ -129,20 +129,7 @@ class Finder {
 
     void Looked(std::string place) { found_.looked.push_back(std::move(place)); }
 
-    // Where the path leads, so that a link and its target count as one; on
-    // Windows "C:\Steam\" and "c:/steam" are one folder too.
-    std::string FolderKey(const fs::path& path) {
-        const fs::path resolved = files_.FollowLinks(path).value_or(files_.Absolute(path));
-        std::string key = PathText(resolved.lexically_normal());
-        if (system_ == SystemKind::Windows) {
-            std::replace(key.begin(), key.end(), '\\', '/');
-            key = Lowered(std::move(key));
-        }
-        while (key.size() > 1 && key.back() == '/') {
-            key.pop_back();
-        }
-        return key;
-    }
+    std::string FolderKey(const fs::path& path) { return ResolvedFolderKey(files_, path, system_); }
 
     std::optional<fs::path> FolderFromRegistry(RegistryRoot root, std::string_view key,
                                                std::string_view value) {
@@ -254,6 +241,19 @@ class Finder {
 };
 
 }  // namespace
+
+std::string ResolvedFolderKey(FileAccess& files, const fs::path& path, SystemKind system) {
+    const fs::path resolved = files.FollowLinks(path).value_or(files.Absolute(path));
+    std::string key = PathText(resolved.lexically_normal());
+    if (system == SystemKind::Windows) {
+        std::replace(key.begin(), key.end(), '\\', '/');
+        key = Lowered(std::move(key));
+    }
+    while (key.size() > 1 && key.back() == '/') {
+        key.pop_back();
+    }
+    return key;
+}
 
 Discovery FindGames(FileAccess& files, Places& places, SystemKind system) {
     Finder finder(files, places, system);

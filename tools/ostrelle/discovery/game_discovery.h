@@ -32,6 +32,11 @@ struct Discovery {
     std::vector<std::string> looked;
 };
 
+// Where the path leads, so that a link and its target count as one; on
+// Windows "C:\Steam\" and "c:/steam" are one folder too.
+std::string ResolvedFolderKey(FileAccess& files, const std::filesystem::path& path,
+                              SystemKind system);
+
 Discovery FindGames(FileAccess& files, Places& places, SystemKind system = ThisSystem());
 
 }  // namespace ostrelle::tool

@@ -26,9 +26,11 @@ std::string Sentence(std::string text) {
 
 class Doctor {
   public:
-    Doctor(FileAccess& files, const fs::path& folder, std::string_view toolVersion)
+    Doctor(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
+           const std::optional<SteamLaunch>& steam)
         : files_(files),
           folder_(folder),
+          steam_(steam),
           listing_(files.ListFolder(folder)),
           below_(files, folder, listing_) {
         report_.toolVersion = toolVersion;
@@ -50,6 +52,9 @@ class Doctor {
         }
         FindCopies(files_, folder_, listing_, report_);
         JudgeHostLog(report_);
+        if (steam_) {
+            JudgeProton(report_, *steam_);
+        }
         return std::move(report_);
     }
 
@@ -146,11 +151,12 @@ class Doctor {
     }
 
     void Warn(const std::string& part, DoctorCode code, std::string message, std::string fix) {
-        report_.findings.push_back({part, code, std::move(message), std::move(fix)});
+        report_.findings.push_back({part, code, std::move(message), std::move(fix), {}});
     }
 
     FileAccess& files_;
     fs::path folder_;
+    const std::optional<SteamLaunch>& steam_;
     FolderListing listing_;
     FoldersBelow below_;
     DoctorReport report_;
@@ -158,8 +164,9 @@ class Doctor {
 
 }  // namespace
 
-DoctorReport Diagnose(FileAccess& files, const fs::path& folder, std::string_view toolVersion) {
-    return Doctor(files, folder, toolVersion).Run();
+DoctorReport Diagnose(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
+                      const std::optional<SteamLaunch>& steam) {
+    return Doctor(files, folder, toolVersion, steam).Run();
 }
 
 }  // namespace ostrelle::tool

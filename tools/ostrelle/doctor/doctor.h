@@ -13,6 +13,7 @@
 #include "ostrelle/check/check.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/pe_version.h"
 #include "ostrelle/platform/file_access.h"
 
@@ -51,6 +52,7 @@ enum class DoctorCode : std::uint8_t {
     ModuleNewerThanLog,  // note: the log is older than the module, so it cannot tell
     NoHostLog,           // note: the host has not run in this folder
     ModuleCopy,          // a second copy of the module, which the loader loads too
+    ProtonLoadsBuiltIn,  // under Proton, wine's own loader library wins over the ASI loader
 };
 
 // The stable name of each, such as "version-differs", the same in text and
@@ -64,6 +66,9 @@ struct DoctorFinding {
     DoctorCode code = DoctorCode::NotAProgram;
     std::string message;
     std::string fix;
+    // A line to copy as it stands, after the fix: printed on a line of its
+    // own and never wrapped.
+    std::string paste;
 };
 
 // What the host's log says of one failure it reports.
@@ -111,6 +116,16 @@ struct HostLog {
     std::optional<std::int64_t> modified;  // the log's time, seconds since 1970 UTC
 };
 
+// For a game in a Steam library on Linux, which Proton runs: whether the
+// game's launch options let wine load the ASI loader.
+struct ProtonReport {
+    std::string steamFolder;                 // empty when no Steam folder lists the library
+    std::vector<std::string> launchOptions;  // each Steam user's for the game
+    std::string loader;        // the loader wine must load native first: "dinput8.dll"
+    bool nativeFirst = false;  // some user's launch options do so
+    std::string launchOption;  // the line that does so
+};
+
 struct DoctorReport {
     std::string folder;
     std::string toolVersion;
@@ -121,9 +136,10 @@ struct DoctorReport {
     // Other .asi files with the module's very bytes, relative to the folder,
     // '/' between names.
     std::vector<std::string> copies;
-    std::optional<HostLog> hostLog;    // when the folder holds one
-    std::optional<CheckReport> check;  // Ostrelle.ini's, when it could be read
-    std::string checkError;            // why it could not, when it could not
+    std::optional<HostLog> hostLog;      // when the folder holds one
+    std::optional<ProtonReport> proton;  // when Proton runs the game
+    std::optional<CheckReport> check;    // Ostrelle.ini's, when it could be read
+    std::string checkError;              // why it could not, when it could not
 
     int Missing() const;
     int Warnings() const;  // the doctor's own and those of the check
@@ -133,9 +149,10 @@ struct DoctorReport {
 
 // Looks at folder through files; never throws for anything the folder holds.
 // File names match in any case, on every platform: players copy Windows
-// folders.
+// folders. steam: what Steam keeps for the game when Proton runs it.
 DoctorReport Diagnose(FileAccess& files, const std::filesystem::path& folder,
-                      std::string_view toolVersion);
+                      std::string_view toolVersion,
+                      const std::optional<SteamLaunch>& steam = std::nullopt);
 
 std::string FormatDoctor(const DoctorReport& report);
 std::string FormatDoctorJson(const DoctorReport& report);

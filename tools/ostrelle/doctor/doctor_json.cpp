@@ -118,6 +118,23 @@ Json FindingJson(const DoctorFinding& finding, const char* severity) {
     json["code"] = CodeName(finding.code);
     json["message"] = JsonText(finding.message);
     json["fix"] = JsonText(finding.fix);
+    json["paste"] = TextOrNull(finding.paste);
+    return json;
+}
+
+Json ProtonJson(const std::optional<ProtonReport>& proton) {
+    if (!proton) {
+        return nullptr;
+    }
+    Json json;
+    json["steamFolder"] = TextOrNull(proton->steamFolder);
+    json["launchOptions"] = Json::array();
+    for (const std::string& options : proton->launchOptions) {
+        json["launchOptions"].push_back(JsonText(options));
+    }
+    json["loader"] = JsonText(proton->loader);
+    json["nativeFirst"] = proton->nativeFirst;
+    json["launchOption"] = JsonText(proton->launchOption);
     return json;
 }
 
@@ -164,6 +181,7 @@ Json DoctorReportJson(const DoctorReport& report) {
     for (const std::string& copy : report.copies) {
         json["copies"].push_back(JsonText(copy));
     }
+    json["proton"] = ProtonJson(report.proton);
     json["check"] = CheckJson(report);
     json["missing"] = report.Missing();
     json["warnings"] = report.Warnings();

@@ -28,6 +28,8 @@ std::string_view CodeName(DoctorCode code) {
             return "no-host-log";
         case DoctorCode::ModuleCopy:
             return "module-copy";
+        case DoctorCode::ProtonLoadsBuiltIn:
+            return "proton-loads-built-in";
     }
     return "";
 }

@@ -88,6 +88,10 @@ void WriteFindings(std::ostream& out, const DoctorReport& report, const std::str
         if (finding.part == part) {
             out << Note("warning", PrintableWhole(finding.message))
                 << Note("fix", PrintableWhole(finding.fix));
+            // Apart and at the line's start, so that copying it takes it whole.
+            if (!finding.paste.empty()) {
+                out << '\n' << PrintableWhole(finding.paste) << "\n\n";
+            }
         }
     }
     for (const DoctorFinding& note : report.notes) {

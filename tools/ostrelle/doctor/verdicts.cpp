@@ -25,12 +25,12 @@ const PartReport& Part(const DoctorReport& report, Role role) {
 
 void Warn(DoctorReport& report, std::string part, DoctorCode code, std::string message,
           std::string fix) {
-    report.findings.push_back({std::move(part), code, std::move(message), std::move(fix)});
+    report.findings.push_back({std::move(part), code, std::move(message), std::move(fix), {}});
 }
 
 void Note(DoctorReport& report, std::string part, DoctorCode code, std::string message,
           std::string fix) {
-    report.notes.push_back({std::move(part), code, std::move(message), std::move(fix)});
+    report.notes.push_back({std::move(part), code, std::move(message), std::move(fix), {}});
 }
 
 std::string VersionText(const PartReport& part) {
@@ -241,6 +241,48 @@ void JudgeHostLog(DoctorReport& report) {
     }
     JudgeModule(report, log);
     JudgeFailures(report, log);
+}
+
+// Options the player set already can stay: the fix says where they go.
+void WarnOfBuiltInLoader(DoctorReport& report, const std::string& part,
+                         const ProtonReport& proton) {
+    const auto set = std::find_if(proton.launchOptions.begin(), proton.launchOptions.end(),
+                                  [](const std::string& options) { return !options.empty(); });
+    const std::string loadsHere = "tell wine to load " + proton.loader + " from the game folder";
+    std::string why = "the game has no launch options in Steam that " + loadsHere;
+    std::string where = "put this line into Launch Options under General:";
+    if (proton.steamFolder.empty()) {
+        why =
+            "no Steam folder that lists this library was found, so whether the game's launch "
+            "options " +
+            loadsHere + " is unknown";
+    } else if (set != proton.launchOptions.end()) {
+        why = "the game's launch options in Steam (" + *set + ") do not " + loadsHere;
+        where =
+            "put this line into Launch Options under General; what is there now can stay, "
+            "its part before %command% at the front of the line and the rest at the end:";
+    }
+    Warn(report, part, DoctorCode::ProtonLoadsBuiltIn,
+         "Steam runs the game through Proton, whose wine loads its own " + proton.loader +
+             " instead of the ASI loader here, and then no .asi loads: " + why,
+         "in Steam, open the game's Properties and " + where);
+    report.findings.back().paste = proton.launchOption;
+}
+
+void JudgeProton(DoctorReport& report, const SteamLaunch& steam) {
+    const PartReport& loader = Part(report, Role::Loader);
+    ProtonReport proton;
+    proton.steamFolder = steam.steamFolder.empty() ? "" : PathText(steam.steamFolder);
+    proton.launchOptions = steam.launchOptions;
+    proton.loader = loader.state == PartState::Found ? loader.file : "dinput8.dll";
+    proton.nativeFirst = std::any_of(
+        steam.launchOptions.begin(), steam.launchOptions.end(),
+        [&](const std::string& options) { return LoadsNativeFirst(options, proton.loader); });
+    proton.launchOption = NativeFirstLaunchOption(proton.loader);
+    if (!proton.nativeFirst) {
+        WarnOfBuiltInLoader(report, loader.part, proton);
+    }
+    report.proton = std::move(proton);
 }
 
 void FindCopies(FileAccess& files, const fs::path& folder, const FolderListing& listing,

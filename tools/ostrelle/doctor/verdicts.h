@@ -19,6 +19,11 @@ std::string NativeText(std::uint64_t hash);
 // the parts must have been examined.
 void JudgeHostLog(DoctorReport& report);
 
+// Sets report.proton, and warns when no launch options let wine load the
+// ASI loader present (dinput8.dll when there is none yet); the parts must
+// have been examined.
+void JudgeProton(DoctorReport& report, const SteamLaunch& steam);
+
 // Fills report.copies from the .asi files in folder and in its scripts
 // folder (one level, in any case) whose bytes are those of the module found,
 // and warns of each.

@@ -284,7 +284,7 @@ InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& 
         }
         run.files.push_back({copy.name, copy.action});
     }
-    run.doctor = Diagnose(files, request.game, request.toolVersion);
+    run.doctor = Diagnose(files, request.game, request.toolVersion, request.steam);
     return run;
 }
 

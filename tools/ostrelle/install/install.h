@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/file_writer.h"
@@ -57,6 +58,8 @@ struct InstallRequest {
     std::optional<std::filesystem::path> tool;
     bool dryRun = false;
     std::string toolVersion;  // for the doctor
+    // What Steam keeps for the game when Proton runs it, for the doctor.
+    std::optional<SteamLaunch> steam;
 };
 
 struct InstallRun {

@@ -10,6 +10,7 @@
 #include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/memory_places.h"
+#include "tools/ostrelle/support/steam_files.h"
 
 namespace {
 
@@ -19,32 +20,13 @@ using ostrelle::tool::FindGames;
 using ostrelle::tool::PathFromUtf8;
 using ostrelle::tool::RegistryRoot;
 using ostrelle::tool::SystemKind;
+using tool_testing::AppManifest;
+using tool_testing::LibraryFolders;
 
 constexpr char kSteamKey[] = "Software\\Valve\\Steam";
 constexpr char kSteamMachineKey[] = "SOFTWARE\\WOW6432Node\\Valve\\Steam";
 constexpr char kRockstarKey[] = "SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2";
 constexpr char kGameDir[] = "Red Dead Redemption 2";
-
-// libraryfolders.vdf as Steam writes it, paths escaped as it escapes them.
-std::string LibraryFolders(const std::vector<std::string>& paths) {
-    std::string text = "\"libraryfolders\"\n{\n";
-    for (std::size_t at = 0; at < paths.size(); ++at) {
-        std::string escaped;
-        for (char c : paths[at]) {
-            escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
-        }
-        text += "\t\"" + std::to_string(at) + "\"\n\t{\n\t\t\"path\"\t\t\"" + escaped +
-                "\"\n\t\t\"label\"\t\t\"\"\n\t\t\"apps\"\n\t\t{\n\t\t\t\"228980\"\t\t\"0\"\n"
-                "\t\t}\n\t}\n";
-    }
-    return text + "}\n";
-}
-
-std::string AppManifest(const std::string& installDir) {
-    return "\"AppState\"\n{\n\t\"appid\"\t\t\"1174180\"\n\t\"name\"\t\t\"Red Dead Redemption 2\"\n"
-           "\t\"installdir\"\t\t\"" +
-           installDir + "\"\n\t\"StateFlags\"\t\t\"4\"\n}\n";
-}
 
 class GameDiscovery : public testing::Test {
   protected:

@@ -619,13 +619,14 @@ TEST(DoctorJson, IncompleteFolder) {
   "findings": [
     {"part": "loader", "severity": "warning", "code": "not-a-program",
      "message": "dinput8.dll is not a Windows program file; it may be damaged",
-     "fix": "replace it with dinput8.dll from a fresh Script Hook RDR2 download"},
+     "fix": "replace it with dinput8.dll from a fresh Script Hook RDR2 download", "paste": null},
     {"part": "hostLog", "severity": "warning", "code": "host-failed",
      "message": "Script Hook RDR2 reported a failure when the game last started with it; after a game update, Script Hook RDR2 needs an update too. RDR2.exe: not found; ScriptHookRDR2.dll: version 1.0.1491.17",
-     "fix": "get the Script Hook RDR2 made for this game version and replace ScriptHookRDR2.dll and dinput8.dll with its files"}
+     "fix": "get the Script Hook RDR2 made for this game version and replace ScriptHookRDR2.dll and dinput8.dll with its files", "paste": null}
   ],
   "notes": [],
   "copies": [],
+  "proton": null,
   "check": null,
   "missing": 1,
   "warnings": 2,

@@ -1,0 +1,140 @@
+// Whether Proton will load the ASI loader: which launch options make wine
+// load a library from the game folder first, and where Steam keeps them for
+// a game folder in one of its libraries.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ostrelle/discovery/steam_launch.h"
+#include "ostrelle/platform/memory_file_access.h"
+#include "ostrelle/platform/memory_places.h"
+#include "tools/ostrelle/support/steam_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrelle::tool::FindSteamLaunch;
+using ostrelle::tool::LoadsNativeFirst;
+using ostrelle::tool::SteamLaunch;
+using ostrelle::tool::SystemKind;
+using tool_testing::AppManifest;
+using tool_testing::LibraryFolders;
+using tool_testing::LocalConfig;
+
+struct OptionsCase {
+    const char* options;
+    const char* dll;
+    bool nativeFirst;
+};
+
+class LaunchOptions : public testing::TestWithParam<OptionsCase> {};
+
+TEST_P(LaunchOptions, NativeFirstOnlyWhenWineIsToldSoBeforeTheGameStarts) {
+    EXPECT_EQ(LoadsNativeFirst(GetParam().options, GetParam().dll), GetParam().nativeFirst)
+        << GetParam().options << " for " << GetParam().dll;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LaunchOptions,
+    testing::Values(
+        // As the tool prints it, and as players write it by hand.
+        OptionsCase{R"(WINEDLLOVERRIDES="dinput8=n,b" %command%)", "dinput8.dll", true},
+        OptionsCase{R"(WINEDLLOVERRIDES=dinput8=n,b %command%)", "dinput8", true},
+        OptionsCase{R"(WINEDLLOVERRIDES='dinput8=n' %command% -vulkan)", "dinput8.dll", true},
+        OptionsCase{R"(WINEDLLOVERRIDES="DINPUT8.DLL=n,b" %command%)", "dinput8.dll", true},
+        OptionsCase{
+            R"(PROTON_LOG=1 WINEDLLOVERRIDES="xinput1_3=n;dinput8=n,b" gamemoderun %command%)",
+            "dinput8.dll", true},
+        OptionsCase{R"(WINEDLLOVERRIDES="dinput8,version=n,b" %command%)", "version.dll", true},
+        // Built-in first, disabled, or another library.
+        OptionsCase{R"(WINEDLLOVERRIDES="dinput8=b,n" %command%)", "dinput8.dll", false},
+        OptionsCase{R"(WINEDLLOVERRIDES="dinput8=" %command%)", "dinput8.dll", false},
+        OptionsCase{R"(WINEDLLOVERRIDES="dinput8=n,b" %command%)", "version.dll", false},
+        OptionsCase{R"(WINEDLLOVERRIDES="xdinput8=n,b" %command%)", "dinput8.dll", false},
+        // Without %command%, or after it, Steam hands the words to the game.
+        OptionsCase{R"(WINEDLLOVERRIDES="dinput8=n,b")", "dinput8.dll", false},
+        OptionsCase{R"(%command% WINEDLLOVERRIDES="dinput8=n,b")", "dinput8.dll", false},
+        // Quoted as a whole, it is no assignment but a command's name.
+        OptionsCase{R"("WINEDLLOVERRIDES=dinput8=n,b %command%")", "dinput8.dll", false},
+        OptionsCase{"", "dinput8.dll", false},
+        OptionsCase{"PROTON_LOG=1 %command%", "dinput8.dll", false},
+        OptionsCase{R"(WINEDLLOVERRIDES="dinput8=n,b %command%)", "dinput8.dll", false}));
+
+class SteamLaunchFinding : public testing::Test {
+  protected:
+    SteamLaunchFinding() { places_.SetEnvironment("HOME", "/home/deck"); }
+
+    fs::path InstallInLibrary(const fs::path& library) {
+        files_.AddFile(library / "steamapps" / "appmanifest_1174180.acf",
+                       AppManifest("Red Dead Redemption 2"));
+        const fs::path game = library / "steamapps" / "common" / "Red Dead Redemption 2";
+        files_.AddFile(game / "RDR2.exe", "MZ");
+        return game;
+    }
+
+    std::optional<SteamLaunch> Find(const fs::path& game, SystemKind system = SystemKind::Linux) {
+        return FindSteamLaunch(files_, places_, game, system);
+    }
+
+    const fs::path steam_ = "/home/deck/.local/share/Steam";
+    ostrelle::tool::MemoryFileAccess files_;
+    ostrelle::tool::MemoryPlaces places_;
+};
+
+// The game on an SD card, the second library; two Steam users, one of whom
+// never set options for it, and a file that is no user.
+TEST_F(SteamLaunchFinding, ReadsEachUsersOptionsInTheSteamFolderThatListsTheLibrary) {
+    files_.AddFile(steam_ / "steamapps" / "libraryfolders.vdf",
+                   LibraryFolders({steam_.string(), "/run/media/mmcblk0p1"}));
+    const fs::path game = InstallInLibrary("/run/media/mmcblk0p1");
+    files_.AddFile(steam_ / "userdata/111/config/localconfig.vdf",
+                   LocalConfig(R"(PROTON_LOG=1 WINEDLLOVERRIDES=\"dinput8=n,b\" %command%)"));
+    files_.AddFile(steam_ / "userdata/222/config/localconfig.vdf", LocalConfig(nullptr));
+    files_.AddFile(steam_ / "userdata/333/config/localconfig.vdf", "\"UserLocalConfigStore\" {}");
+    files_.AddFile(steam_ / "userdata/notes.txt", "");
+
+    const std::optional<SteamLaunch> launch = Find(game);
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->steamFolder, steam_);
+    EXPECT_EQ(
+        launch->launchOptions,
+        (std::vector<std::string>{R"(PROTON_LOG=1 WINEDLLOVERRIDES="dinput8=n,b" %command%)", ""}));
+}
+
+// A library no Steam folder lists: its own userdata makes it a Steam folder;
+// without one the options cannot be read, but Proton runs the game all the
+// same.
+TEST_F(SteamLaunchFinding, ALibraryNoSteamFolderLists) {
+    const fs::path ownSteam = "/opt/steam";
+    const fs::path game = InstallInLibrary(ownSteam);
+    files_.AddFile(ownSteam / "userdata/111/config/localconfig.vdf", LocalConfig("-vulkan"));
+    std::optional<SteamLaunch> launch = Find(game);
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->steamFolder, ownSteam);
+    EXPECT_EQ(launch->launchOptions, std::vector<std::string>{"-vulkan"});
+
+    launch = Find(InstallInLibrary("/media/usb/SteamLibrary"));
+    ASSERT_TRUE(launch);
+    EXPECT_TRUE(launch->steamFolder.empty());
+    EXPECT_TRUE(launch->launchOptions.empty());
+}
+
+TEST_F(SteamLaunchFinding, NothingOutsideASteamLibraryOrOnWindows) {
+    files_.AddFile(steam_ / "steamapps" / "libraryfolders.vdf", LibraryFolders({steam_.string()}));
+    const fs::path game = InstallInLibrary(steam_);
+    EXPECT_TRUE(Find(game));
+    EXPECT_TRUE(Find(game / ""));
+    EXPECT_FALSE(Find(game, SystemKind::Windows));
+    EXPECT_FALSE(Find("/home/deck/Games/rdr2"));
+    EXPECT_FALSE(Find("/home/deck/steamapps/Red Dead Redemption 2"));
+    EXPECT_FALSE(Find("/"));
+}
+
+TEST(NativeFirstLaunchOption, NamesTheLibraryAsWineDoes) {
+    EXPECT_EQ(ostrelle::tool::NativeFirstLaunchOption("dinput8.dll"),
+              R"(WINEDLLOVERRIDES="dinput8=n,b" %command%)");
+    EXPECT_EQ(ostrelle::tool::NativeFirstLaunchOption("VERSION.DLL"),
+              R"(WINEDLLOVERRIDES="version=n,b" %command%)");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "ostrelle/discovery/steam_launch.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "ostrelle/common/paths.h"
+#include "ostrelle/common/text.h"
+#include "ostrelle/discovery/game_discovery.h"
+#include "ostrelle/discovery/key_values.h"
+
+namespace ostrelle::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kAppId[] = "1174180";
+
+// <library>/steamapps/common/<name>: the library, when the folder sits so.
+std::optional<fs::path> LibraryOf(const fs::path& game) {
+    fs::path folder = game.lexically_normal();
+    if (folder.filename().empty()) {
+        folder = folder.parent_path();
+    }
+    const fs::path common = folder.parent_path();
+    const fs::path steamapps = common.parent_path();
+    if (!EqualsIgnoringCase(PathText(common.filename()), "common") ||
+        !EqualsIgnoringCase(PathText(steamapps.filename()), "steamapps")) {
+        return std::nullopt;
+    }
+    return steamapps.parent_path();
+}
+
+// The Steam folder whose libraries hold the game; else the library itself
+// when it is a Steam folder, as its first library always is.
+fs::path SteamFolderOf(FileAccess& files, Places& places, const fs::path& library,
+                       SystemKind system) {
+    const std::string key = ResolvedFolderKey(files, library, system);
+    for (const FoundGame& game : FindGames(files, places, system).games) {
+        if (game.steamFolder && game.steamLibrary &&
+            ResolvedFolderKey(files, *game.steamLibrary, system) == key) {
+            return *game.steamFolder;
+        }
+    }
+    return files.Kind(library / "userdata").kind == FileKind::Folder ? library : fs::path();
+}
+
+// The game's launch options in one user's localconfig.vdf, when it has any.
+std::optional<std::string> UsersLaunchOptions(const std::string& localConfig) {
+    const KeyValues read = ReadKeyValues(localConfig);
+    const KeyValue* block = &read.root;
+    for (const char* key : {"UserLocalConfigStore", "Software", "Valve", "Steam", "apps", kAppId}) {
+        block = FindKey(*block, key);
+        if (block == nullptr || !block->isBlock) {
+            return std::nullopt;
+        }
+    }
+    return ValueOf(*block, "LaunchOptions");
+}
+
+std::vector<std::string> LaunchOptions(FileAccess& files, const fs::path& steam) {
+    std::vector<std::string> options;
+    const fs::path userdata = steam / "userdata";
+    for (const FolderEntry& user : files.ListFolder(userdata).entries) {
+        const std::optional<std::string> config =
+            user.kind == EntryKind::Folder
+                ? files.ReadWhole(userdata / user.name / "config" / "localconfig.vdf")
+                : std::nullopt;
+        if (config) {
+            if (std::optional<std::string> set = UsersLaunchOptions(*config)) {
+                options.push_back(std::move(*set));
+            }
+        }
+    }
+    return options;
+}
+
+// The words of launch options as a shell splits them, quotes taken off;
+// Steam hands them to one.
+std::vector<std::string> ShellWords(std::string_view text) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    char quote = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const char c = text[at];
+        if (quote != 0 && c == quote) {
+            quote = 0;
+        } else if (quote == 0 && (c == '"' || c == '\'')) {
+            quote = c;
+            inWord = true;
+        } else if (quote != '\'' && c == '\\' && at + 1 < text.size()) {
+            word += text[++at];
+            inWord = true;
+        } else if (quote == 0 && (c == ' ' || c == '\t' || c == '\n')) {
+            if (inWord) {
+                words.push_back(std::move(word));
+                word.clear();
+            }
+            inWord = false;
+        } else {
+            word += c;
+            inWord = true;
+        }
+    }
+    if (inWord) {
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+// "dinput8.dll" and "DINPUT8" name the same library to wine.
+std::string LibraryName(std::string_view name) {
+    std::string lowered = AsciiLower(TrimBlanks(name));
+    if (lowered.ends_with(".dll")) {
+        lowered.resize(lowered.size() - 4);
+    }
+    return lowered;
+}
+
+// Wine's WINEDLLOVERRIDES: "name,name=modes;name=modes", modes such as "n,b"
+// (native first), "b,n" or "" (disabled). A later mention of a name wins.
+std::optional<bool> NativeFirstIn(std::string_view overrides, std::string_view dll) {
+    std::optional<bool> nativeFirst;
+    while (!overrides.empty()) {
+        std::string_view entry = TakeUntil(overrides, ';');
+        const std::size_t equals = entry.find('=');
+        if (equals == std::string_view::npos) {
+            continue;
+        }
+        const std::string modes = AsciiLower(TrimBlanks(entry.substr(equals + 1)));
+        std::string_view names = entry.substr(0, equals);
+        while (!names.empty()) {
+            if (LibraryName(TakeUntil(names, ',')) == dll) {
+                nativeFirst = modes.starts_with('n');
+            }
+        }
+    }
+    return nativeFirst;
+}
+
+}  // namespace
+
+std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places, const fs::path& game,
+                                           SystemKind system) {
+    if (system == SystemKind::Windows) {
+        return std::nullopt;
+    }
+    std::optional<fs::path> library = LibraryOf(files.Absolute(game));
+    if (!library) {
+        if (const std::optional<fs::path> resolved = files.FollowLinks(game)) {
+            library = LibraryOf(*resolved);
+        }
+    }
+    if (!library) {
+        return std::nullopt;
+    }
+    SteamLaunch launch;
+    launch.steamFolder = SteamFolderOf(files, places, *library, system);
+    if (!launch.steamFolder.empty()) {
+        launch.launchOptions = LaunchOptions(files, launch.steamFolder);
+    }
+    return launch;
+}
+
+bool LoadsNativeFirst(std::string_view launchOptions, std::string_view dll) {
+    const std::string wanted = LibraryName(dll);
+    std::optional<bool> nativeFirst;
+    for (const std::string& word : ShellWords(launchOptions)) {
+        if (word.find("%command%") != std::string::npos) {
+            return nativeFirst.value_or(false);
+        }
+        constexpr std::string_view kVariable = "WINEDLLOVERRIDES=";
+        if (word.starts_with(kVariable)) {
+            if (const auto set =
+                    NativeFirstIn(std::string_view(word).substr(kVariable.size()), wanted)) {
+                nativeFirst = set;
+            }
+        }
+    }
+    return false;
+}
+
+std::string NativeFirstLaunchOption(std::string_view dll) {
+    std::string line = "WINEDLLOVERRIDES=\"";
+    line += LibraryName(dll);
+    line += "=n,b\" %command%";
+    return line;
+}
+
+}  // namespace ostrelle::tool

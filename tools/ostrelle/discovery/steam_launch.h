@@ -1,0 +1,41 @@
+// Steam on Linux runs the game through Proton, whose wine loads its own
+// dinput8.dll or version.dll rather than the ASI loader beside RDR2.exe
+// unless the game's launch options say otherwise. Steam keeps those options
+// per user, in userdata/<id>/config/localconfig.vdf; the tool only reads them.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ostrelle/platform/file_access.h"
+#include "ostrelle/platform/system_places.h"
+
+namespace ostrelle::tool {
+
+// The game is in a Steam library on Linux, so Proton runs it.
+struct SteamLaunch {
+    // The Steam folder that lists the library; empty when none was found.
+    std::filesystem::path steamFolder;
+    // The launch options each Steam user keeps for the game, as Steam wrote
+    // them; users who never set any for it have none here.
+    std::vector<std::string> launchOptions;
+};
+
+// Nothing on Windows, or when the game folder is no steamapps/common/<name>
+// of a Steam library.
+std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places,
+                                           const std::filesystem::path& game,
+                                           SystemKind system = ThisSystem());
+
+// Whether launch options set WINEDLLOVERRIDES so that wine tries the native
+// `dll` ("dinput8") first, as the game starts: the variable must stand before
+// %command%, since Steam hands whatever follows to the game.
+bool LoadsNativeFirst(std::string_view launchOptions, std::string_view dll);
+
+// The line to paste into the game's launch options for that dll.
+std::string NativeFirstLaunchOption(std::string_view dll);
+
+}  // namespace ostrelle::tool
