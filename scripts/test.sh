@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up and runs every test: the Linux suite with GCC and with Clang, under
 # the sanitizers and the fuzzers, then the Windows cross-build, its tests run
-# under wine.
+# under wine, and last the release zip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -67,7 +67,9 @@ if [ -s "$OSTRELLE_WINE_RETRY_LOG" ]; then
 fi
 [ "$windows_status" -eq 0 ] || exit "$windows_status"
 
-# The release package is checked here, after the Windows build it packs.
+# The release package is checked here, after the Windows build it packs. The
+# statically linked Linux tool it packs too is built for it: that one target.
 echo "== package"
-zip_file=$(bash scripts/package.sh build/windows | tail -n 1)
+cmake --preset linux-static -DOSTRELLE_WERROR=ON >/dev/null
+zip_file=$(bash scripts/package.sh build/windows build/linux-static | tail -n 1)
 bash tests/tools/package_test.sh "$zip_file" build/debug/tools/ostrelle/ostrelle

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Checks a release zip: exactly the four files, a sample Ostrelle.ini that
-# `ostrelle check` passes, the version resource in Ostrelle.asi, and what
-# `ostrelle doctor` makes of the zip unpacked into a game folder.
+# Checks a release zip: exactly the five files, a sample Ostrelle.ini that
+# `ostrelle check` passes, the version resource in Ostrelle.asi, what
+# `ostrelle doctor` makes of the zip unpacked into a game folder, and the
+# zip's own Linux ostrelle: a statically linked x86-64 program that unpacks
+# executable, checks the sample and installs the zip's files.
 #   bash tests/tools/package_test.sh dist/Ostrelle-<version>.zip OSTRELLE
 # OSTRELLE is the Linux build of the tool. With wine and a WINEPREFIX at hand,
 # the zip's own ostrelle.exe checks the sample file too, and fixes a file as
@@ -32,17 +34,39 @@ check() {
     fi
 }
 
-lists_exactly_the_four_files() {
+lists_exactly_the_five_files() {
     local listed
     listed=$(unzip -Z1 "$zip_file" | LC_ALL=C sort)
     echo "$listed"
-    [[ $listed == $'Ostrelle.asi\nOstrelle.ini\nREADME.txt\nostrelle.exe' ]]
+    [[ $listed == $'Ostrelle.asi\nOstrelle.ini\nREADME.txt\nostrelle\nostrelle.exe' ]]
 }
 
+# sample_passes_check TOOL: TOOL run in the unpacked zip.
 sample_passes_check() {
     local report
-    report=$(cd "$unpacked" && "$ostrelle" check) && echo "$report" &&
+    report=$(cd "$unpacked" && "$1" check) && echo "$report" &&
         [[ $report == *"weapons:  19, in this order"* && $report == *"no problems found"* ]]
+}
+
+# Players run it on any distribution and on SteamOS: no program interpreter
+# (the dynamic loader) and no shared libraries.
+linux_tool_is_static_x86_64() {
+    local tool=$unpacked/ostrelle header segments dynamic
+    header=$(readelf -hW "$tool") && segments=$(readelf -lW "$tool") &&
+        dynamic=$(readelf -dW "$tool") || return 1
+    printf '%s\n' "$header" "$segments" "$dynamic"
+    [[ $header == *"Class:"*"ELF64"* && $header == *"Machine:"*"X86-64"* &&
+        $header =~ Type:\ +(EXEC|DYN) && $segments != *INTERP* && $dynamic != *"(NEEDED)"* ]]
+}
+
+linux_tool_is_executable_after_unzip() {
+    ls -l "$unpacked/ostrelle"
+    [[ -f $unpacked/ostrelle && -x $unpacked/ostrelle ]]
+}
+
+linux_tool_shows_the_zips_version() {
+    local shown
+    shown=$("$unpacked/ostrelle" --version) && echo "$shown" && [[ $shown == "ostrelle $version" ]]
 }
 
 # The version resource's strings are UTF-16.
@@ -78,6 +102,24 @@ doctor_passes_the_game_folder() {
     report=$("$ostrelle" doctor "$game") && echo "$report" &&
         [[ $report == *"Ostrelle.asi        found, version $version.0"* &&
             $report == *"all is well"* ]]
+}
+
+# The zip's ostrelle, run by its path from elsewhere, installs the files that
+# sit beside it into a game folder that lacks them.
+linux_tool_installs_beside_itself() {
+    local fresh report status=0
+    fresh=$(mktemp -d)
+    for standin in RDR2.exe ScriptHookRDR2.dll dinput8.dll; do
+        cp "$unpacked/ostrelle.exe" "$fresh/$standin"
+    done
+    report=$(cd / && "$unpacked/ostrelle" install "$fresh") || status=$?
+    echo "$report"
+    [[ $status -eq 0 && $report == *"all is well"* ]] &&
+        cmp "$unpacked/Ostrelle.asi" "$fresh/Ostrelle.asi" &&
+        cmp "$unpacked/Ostrelle.ini" "$fresh/Ostrelle.ini"
+    local result=$?
+    rm -rf "$fresh"
+    return $result
 }
 
 doctor_json_is_json() {
@@ -119,9 +161,17 @@ exe_fixes_as_the_linux_tool_does() {
     return $result
 }
 
-check "the zip holds exactly Ostrelle.asi, Ostrelle.ini, README.txt and ostrelle.exe" \
-    lists_exactly_the_four_files
-check "ostrelle check passes the sample Ostrelle.ini with its 19 weapons" sample_passes_check
+check "the zip holds exactly Ostrelle.asi, Ostrelle.ini, README.txt, ostrelle and ostrelle.exe" \
+    lists_exactly_the_five_files
+check "ostrelle check passes the sample Ostrelle.ini with its 19 weapons" \
+    sample_passes_check "$ostrelle"
+check "the zip's ostrelle is a statically linked x86-64 program" linux_tool_is_static_x86_64
+check "the zip's ostrelle unpacks executable" linux_tool_is_executable_after_unzip
+check "the zip's ostrelle --version shows $version" linux_tool_shows_the_zips_version
+check "the zip's ostrelle passes the sample Ostrelle.ini with its 19 weapons" \
+    sample_passes_check ./ostrelle
+check "the zip's ostrelle installs the files beside it into a game folder" \
+    linux_tool_installs_beside_itself
 check "Ostrelle.asi carries a version resource with $version" asi_carries_the_version
 check "ostrelle doctor on the zip alone finds Ostrelle.asi and misses the game" \
     doctor_misses_the_game

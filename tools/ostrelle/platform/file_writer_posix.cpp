@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "ostrelle/platform/file_writer.h"
+#include "ostrelle/platform/read_file.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -90,11 +90,32 @@ void FlushFolder(const fs::path& file) {
     }
 }
 
+// The text up to the next end byte, taken off the front of rest.
+std::string_view TakeField(std::string_view& rest, char end) {
+    const std::size_t at = rest.find(end);
+    const std::string_view field = rest.substr(0, at);
+    rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
+    return field;
+}
+
+// The name /etc/passwd gives the user. getpwuid would load glibc's name
+// service modules at run time, which the statically linked tool of the
+// release zip cannot do.
 std::string UserName(uid_t user) {
-    if (const struct passwd* entry = ::getpwuid(user)) {
-        return entry->pw_name;
+    const std::string id = std::to_string(user);
+    if (const std::optional<std::string> passwd = ReadWholeFile("/etc/passwd")) {
+        std::string_view rest = *passwd;
+        while (!rest.empty()) {
+            // name:password:uid:gid:...
+            std::string_view line = TakeField(rest, '\n');
+            const std::string_view name = TakeField(line, ':');
+            TakeField(line, ':');
+            if (!name.empty() && TakeField(line, ':') == id) {
+                return std::string(name);
+            }
+        }
     }
-    return "user " + std::to_string(user);
+    return "user " + id;
 }
 
 bool InGroup(gid_t group) {
