@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ostrelle/common/text.h"
 #include "ostrelle/platform/file_writer.h"
 #include "ostrelle/platform/read_file.h"
 
@@ -90,14 +91,6 @@ void FlushFolder(const fs::path& file) {
     }
 }
 
-// The text up to the next end byte, taken off the front of rest.
-std::string_view TakeField(std::string_view& rest, char end) {
-    const std::size_t at = rest.find(end);
-    const std::string_view field = rest.substr(0, at);
-    rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + 1);
-    return field;
-}
-
 // The name /etc/passwd gives the user. getpwuid would load glibc's name
 // service modules at run time, which the statically linked tool of the
 // release zip cannot do.
@@ -107,10 +100,10 @@ std::string UserName(uid_t user) {
         std::string_view rest = *passwd;
         while (!rest.empty()) {
             // name:password:uid:gid:...
-            std::string_view line = TakeField(rest, '\n');
-            const std::string_view name = TakeField(line, ':');
-            TakeField(line, ':');
-            if (!name.empty() && TakeField(line, ':') == id) {
+            std::string_view line = TakeUntil(rest, '\n');
+            const std::string_view name = TakeUntil(line, ':');
+            TakeUntil(line, ':');
+            if (!name.empty() && TakeUntil(line, ':') == id) {
                 return std::string(name);
             }
         }
