@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
     const ostrelle::tool::ConsoleOutput console;
-    return ostrelle::tool::RunProgram(ostrelle::tool::ProgramArguments(argc, argv),
-                                      ostrelle::tool::ConsoleProcessCount(), std::cout, std::cerr,
-                                      std::cin);
+    return ostrelle::tool::RunProgram(
+        ostrelle::tool::ProgramArguments(argc, argv), ostrelle::tool::ConsoleProcessCount(),
+        ostrelle::tool::InteractiveConsole(), std::cout, std::cerr, std::cin);
 }

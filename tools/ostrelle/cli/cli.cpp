@@ -35,7 +35,7 @@ constexpr char kCommonOptions[] =
     "name starting with - can follow.\n";
 
 using CommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out,
-                                std::ostream& err);
+                                std::ostream& err, std::istream* answers);
 
 // A command: its name, what runs it, and its lines of the usage.
 struct Command {
@@ -45,12 +45,18 @@ struct Command {
     std::string_view description;
 };
 
-int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           std::istream* answers);
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+          std::istream* answers);
+int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            std::istream* answers);
+int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             std::istream* answers);
+int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   std::istream* answers);
+int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     std::istream* answers);
 
 constexpr Command kCommands[] = {
     {"doctor", Doctor, "doctor [--json] [GAME_FOLDER]",
@@ -186,7 +192,8 @@ int PreviewFix(const std::string& file, bool json, std::ostream& out) {
     return dryRun.ExitStatus();
 }
 
-int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+          std::istream*) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "file", true, true, parsed)) {
         return Usage(err, *problem);
@@ -215,7 +222,8 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
 }
 
-int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           std::istream*) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "folder", false, false, parsed)) {
         return Usage(err, *problem);
@@ -235,7 +243,8 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return report.ExitStatus();
 }
 
-int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+            std::istream*) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "group", false, false, parsed)) {
         return Usage(err, *problem);
@@ -259,7 +268,8 @@ int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 0;
 }
 
-int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+             std::istream*) {
     std::string scenarioFile;
     std::string iniFile = kConfigurationFile;
     bool options = true;
@@ -312,9 +322,10 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 }
 
 // install and uninstall: the package is the folder of the program's own
-// file; on Windows the program goes along.
+// file; on Windows the program goes along. Asked, a person chooses among
+// several games found; JSON output is for programs, which are never asked.
 int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                       bool uninstall) {
+                       std::istream* answers, bool uninstall) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "folder", false, true, parsed)) {
         return Usage(err, *problem);
@@ -322,22 +333,17 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
     if (parsed.help) {
         return Help(out);
     }
-    const FolderChoice choice =
-        ChooseGameFolder(parsed.operand, args[0].c_str(), SystemFileAccess(), SystemPlaces());
+    const InstallContext context = SystemInstallContext();
+    FolderChoice choice =
+        ChooseGameFolder(parsed.operand, args[0].c_str(), context.files, context.places);
+    if (!choice.folder && choice.found.size() > 1 && answers != nullptr && !parsed.json) {
+        choice = AskWhichFolder(choice, *answers, out);
+    }
     if (!choice.folder) {
         err << "ostrelle: " << choice.reason << '\n';
         return kCannotGoAhead;
     }
-    InstallRequest request;
-    request.game = *choice.folder;
-    request.found = choice.found;
-    request.package = ProgramFileFolder();
-    request.tool = ProgramForGameFolder();
-    request.dryRun = parsed.dryRun;
-    request.toolVersion = OSTRELLE_VERSION;
-    request.steam = FindSteamLaunch(SystemFileAccess(), SystemPlaces(), request.game);
-    const InstallRun run = uninstall ? Uninstall(SystemFileAccess(), SystemFileWriter(), request)
-                                     : Install(SystemFileAccess(), SystemFileWriter(), request);
+    const InstallRun run = InstallInto(context, choice, uninstall, parsed.dryRun);
     if (!run.error.empty()) {
         err << "ostrelle: " << run.error << '\n';
     }
@@ -345,22 +351,25 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
     return run.ExitStatus();
 }
 
-int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return InstallOrUninstall(args, out, err, false);
+int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   std::istream* answers) {
+    return InstallOrUninstall(args, out, err, answers, false);
 }
 
-int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return InstallOrUninstall(args, out, err, true);
+int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                     std::istream* answers) {
+    return InstallOrUninstall(args, out, err, answers, true);
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        std::istream* answers) {
     if (args.empty()) {
         return Usage(err, "no command");
     }
     const std::string& name = args[0];
     for (const Command& command : kCommands) {
         if (name == command.name) {
-            return command.run(args, out, err);
+            return command.run(args, out, err, answers);
         }
     }
     if (IsHelp(name) || name == "help") {
@@ -375,10 +384,16 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 }  // namespace
 
+InstallContext SystemInstallContext() {
+    return {SystemFileAccess(),  SystemFileWriter(),     SystemPlaces(),
+            ProgramFileFolder(), ProgramForGameFolder(), OSTRELLE_VERSION};
+}
+
 // Whatever goes wrong ends in a message and status 2, never in an abort.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           std::istream* answers) {
     try {
-        return Run(args, out, err);
+        return Run(args, out, err, answers);
     } catch (const std::exception& error) {
         err << "ostrelle: " << error.what() << '\n';
     } catch (...) {

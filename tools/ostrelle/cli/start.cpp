@@ -1,27 +1,102 @@
 #include "ostrelle/cli/start.h"
 
+#include <optional>
+
 #include "ostrelle/cli/cli.h"
+#include "ostrelle/common/paths.h"
+#include "ostrelle/doctor/folder_listing.h"
+#include "ostrelle/platform/program.h"
 
 namespace ostrelle::tool {
+namespace {
 
-StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses) {
-    return !hasArguments && consoleProcesses == 1 ? StartAction::DoctorThenWait
-                                                  : StartAction::RunCommand;
+// End of input ends the wait as well, so that nothing hangs without a
+// keyboard behind the console.
+bool WaitForEnter(std::ostream& out, std::istream& in, const char* prompt) {
+    out << prompt << std::flush;
+    std::string line;
+    return static_cast<bool>(std::getline(in, line));
 }
 
-int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses,
-               std::ostream& out, std::ostream& err, std::istream& in) {
-    if (ChooseStart(!args.empty(), consoleProcesses) == StartAction::RunCommand) {
-        return RunCli(args, out, err);
-    }
+bool HoldsGame(FileAccess& files, const std::filesystem::path& folder) {
+    const FolderEntry* game = FindName(files.ListFolder(folder), "RDR2.exe");
+    return game != nullptr && game->kind == EntryKind::File;
+}
+
+int DoctorThenWait(const StartContext& context, std::ostream& out, std::ostream& err) {
     out << "ostrelle checks the folder it sits in. From a command prompt, ostrelle --help\n"
            "shows what else it can do.\n\n";
-    const int status = RunCli({"doctor"}, out, err);
-    out << "\nPress Enter to close this window." << std::flush;
-    // End of input ends the wait as well, so that nothing hangs without a
-    // keyboard behind the console.
-    std::string line;
-    std::getline(in, line);
+    return RunCli({"doctor", "--", PathText(context.programFolder)}, out, err);
+}
+
+// The unpacked release, double-clicked: find the game, say where the files
+// go, and go ahead only on the player's Enter.
+int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream& err,
+                    std::istream& in) {
+    out << "ostrelle installs Ostrelle into the game. From a command prompt, ostrelle\n"
+           "--help shows what else it can do.\n\n";
+    FolderChoice choice =
+        ChooseGameFolder(std::nullopt, "install", context.install.files, context.install.places);
+    if (!choice.folder && choice.found.size() > 1) {
+        choice = AskWhichFolder(choice, in, out);
+    }
+    if (!choice.folder) {
+        err << "ostrelle: " << choice.reason << '\n';
+        return kCannotGoAhead;
+    }
+    out << "Ostrelle goes into the game folder\n  " << PathText(*choice.folder) << "\n(found by "
+        << choice.found.front().where << ").\n\n";
+    if (!WaitForEnter(out, in, "Press Enter to install, or close this window to stop. ")) {
+        out << "\nnothing was installed\n";
+        return kCannotGoAhead;
+    }
+    out << '\n';
+    const InstallRun run = InstallInto(context.install, choice, false, false);
+    if (!run.error.empty()) {
+        err << "ostrelle: " << run.error << '\n';
+    }
+    out << FormatInstall(run);
+    return run.ExitStatus();
+}
+
+}  // namespace
+
+StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses, bool inGameFolder) {
+    if (hasArguments || consoleProcesses != 1) {
+        return StartAction::RunCommand;
+    }
+    return inGameFolder ? StartAction::DoctorThenWait : StartAction::InstallThenWait;
+}
+
+int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
+               std::ostream& out, std::ostream& err, std::istream& in) {
+    return RunProgram(args, consoleProcesses, interactive,
+                      {ProgramFolder(), SystemInstallContext()}, out, err, in);
+}
+
+int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
+               const StartContext& context, std::ostream& out, std::ostream& err,
+               std::istream& in) {
+    const bool alone = args.empty() && consoleProcesses == 1;
+    const bool inGameFolder = alone && HoldsGame(context.install.files, context.programFolder);
+    int status = 0;
+    switch (ChooseStart(!args.empty(), consoleProcesses, inGameFolder)) {
+        case StartAction::RunCommand:
+            return RunCli(args, out, err, interactive ? &in : nullptr);
+        case StartAction::DoctorThenWait:
+            status = DoctorThenWait(context, out, err);
+            break;
+        case StartAction::InstallThenWait:
+            try {
+                status = InstallThenWait(context, out, err, in);
+            } catch (const std::exception& error) {
+                err << "ostrelle: " << error.what() << '\n';
+                status = 2;
+            }
+            break;
+    }
+    out << '\n';
+    WaitForEnter(out, in, "Press Enter to close this window.");
     return status;
 }
 

@@ -1,29 +1,43 @@
 // What the program does as it starts: a command from its arguments, or, when
-// a player double-clicks it, `doctor` on its own folder in a window that
-// stays open until Enter.
+// a player double-clicks it, doctor in the game folder, or install anywhere
+// else, in a window that stays open until Enter.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "ostrelle/install/install.h"
+
 namespace ostrelle::tool {
 
 enum class StartAction : std::uint8_t {
-    RunCommand,      // the arguments say what to do; none gives the usage
-    DoctorThenWait,  // started on its own, as by a double-click
+    RunCommand,       // the arguments say what to do; none gives the usage
+    DoctorThenWait,   // started on its own in the game folder, as by a double-click
+    InstallThenWait,  // started on its own elsewhere: where the release was unpacked
 };
 
 // A process alone on its console with no arguments was started from
 // Explorer: its window would close before anyone could read the usage.
-StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses);
+StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses, bool inGameFolder);
+
+// What the program meets as it starts: the folder it checks by default, and
+// what install needs.
+struct StartContext {
+    std::filesystem::path programFolder;
+    InstallContext install;
+};
 
 // Runs the program; returns its exit status. Nothing it meets ends in an
-// exception: an unexpected one is reported on err with status 2.
-int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses,
+// exception: an unexpected one is reported on err with status 2. in: the
+// console's input, read when a person is asked (interactive: one can be).
+int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
                std::ostream& out, std::ostream& err, std::istream& in);
+int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
+               const StartContext& context, std::ostream& out, std::ostream& err, std::istream& in);
 
 }  // namespace ostrelle::tool

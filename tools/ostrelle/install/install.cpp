@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ostrelle/common/paths.h"
+#include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/pe_version.h"
@@ -323,6 +324,55 @@ InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest
     }
     run.doctor = request.dryRun ? before : Diagnose(files, request.game, request.toolVersion);
     return run;
+}
+
+InstallRun InstallInto(const InstallContext& context, const FolderChoice& choice, bool uninstall,
+                       bool dryRun) {
+    InstallRequest request;
+    request.game = choice.folder.value();
+    request.found = choice.found;
+    request.package = context.package;
+    request.tool = context.tool;
+    request.dryRun = dryRun;
+    request.toolVersion = context.toolVersion;
+    request.steam = FindSteamLaunch(context.files, context.places, request.game);
+    return uninstall ? Uninstall(context.files, context.writer, request)
+                     : Install(context.files, context.writer, request);
+}
+
+FolderChoice AskWhichFolder(const FolderChoice& choice, std::istream& answers, std::ostream& out) {
+    out << "found the game in more than one folder:\n";
+    for (std::size_t at = 0; at < choice.found.size(); ++at) {
+        out << "  " << at + 1 << ". " << choice.found[at].folder << "  (" << choice.found[at].where
+            << ")\n";
+    }
+    std::string answer;
+    while (true) {
+        out << "Type the number of the one to use and press Enter (Enter alone stops): "
+            << std::flush;
+        if (std::getline(answers, answer) && answer.ends_with('\r')) {
+            answer.pop_back();
+        }
+        if (!answers || TrimBlanks(answer).empty()) {
+            out << '\n';
+            return choice;
+        }
+        const std::string_view number = TrimBlanks(answer);
+        std::size_t chosen = 0;
+        for (const char digit : number) {
+            chosen = digit >= '0' && digit <= '9' && chosen <= choice.found.size()
+                         ? chosen * 10 + static_cast<std::size_t>(digit - '0')
+                         : choice.found.size() + 1;
+        }
+        if (chosen >= 1 && chosen <= choice.found.size()) {
+            FolderChoice made;
+            made.found = {choice.found[chosen - 1]};
+            made.folder = PathFromUtf8(made.found.front().folder);
+            return made;
+        }
+        out << Printable(number) << " is not one of the numbers 1 to " << choice.found.size()
+            << '\n';
+    }
 }
 
 }  // namespace ostrelle::tool

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <istream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +82,27 @@ InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& 
 // Removes Ostrelle.asi and the module's copies the doctor finds; keeps
 // Ostrelle.ini.
 InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest& request);
+
+// What install meets of the system: its files, the launchers' records, and
+// the release it installs from. The program's own, or made up in tests.
+struct InstallContext {
+    FileAccess& files;
+    FileWriter& writer;
+    Places& places;
+    std::filesystem::path package;              // holds Ostrelle.asi and Ostrelle.ini
+    std::optional<std::filesystem::path> tool;  // copied as ostrelle.exe (Windows)
+    std::string toolVersion;
+};
+
+// Installs into, or uninstalls from, the folder chosen, which must be set.
+InstallRun InstallInto(const InstallContext& context, const FolderChoice& choice, bool uninstall,
+                       bool dryRun);
+
+// Lists the folders found, numbered, on out and reads the number of one from
+// answers, asking again after an answer that is no number on the list. The
+// choice made, with only the folder chosen left in found; the choice as it
+// was when the answer is empty or the input ends.
+FolderChoice AskWhichFolder(const FolderChoice& choice, std::istream& answers, std::ostream& out);
 
 std::string FormatInstall(const InstallRun& run);
 std::string FormatInstallJson(const InstallRun& run);

@@ -20,6 +20,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv);
 // console at all, and always on Linux.
 std::size_t ConsoleProcessCount();
 
+// Whether a person can be asked: input and output are both a console or a
+// terminal, not a file or a pipe.
+bool InteractiveConsole();
+
 // The folder `doctor` looks at by default: the one the program sits in on
 // Windows, the current folder on Linux.
 std::filesystem::path ProgramFolder();

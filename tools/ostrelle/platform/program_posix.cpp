@@ -1,3 +1,5 @@
+#include <unistd.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -11,6 +13,10 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
 
 std::size_t ConsoleProcessCount() {
     return 0;
+}
+
+bool InteractiveConsole() {
+    return ::isatty(STDIN_FILENO) == 1 && ::isatty(STDOUT_FILENO) == 1;
 }
 
 std::filesystem::path ProgramFolder() {

@@ -35,6 +35,12 @@ std::size_t ConsoleProcessCount() {
     return GetConsoleProcessList(processes, 2);
 }
 
+bool InteractiveConsole() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0 &&
+           GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 std::filesystem::path ProgramFile() {
     std::wstring name(MAX_PATH, L'\0');
     while (true) {

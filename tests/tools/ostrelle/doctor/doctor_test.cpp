@@ -6,7 +6,6 @@
 #include <map>
 
 #include "ostrelle/check/check_report.h"
-#include "ostrelle/cli/start.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "support/case_names.h"
@@ -745,65 +744,6 @@ TEST(DoctorCommand, FolderErrors) {
     EXPECT_NE(out.find("\"error\": "), std::string::npos) << out;
     EXPECT_NE(out.find("\"exitStatus\": 2"), std::string::npos) << out;
     EXPECT_NE(err.find("cannot look into"), std::string::npos) << err;
-}
-
-// Started on its own, as by a double-click, the program runs doctor and
-// waits for one line; otherwise it runs its arguments, none giving the usage.
-TEST(Start, DecidesFromArgumentsAndTheConsole) {
-    using ostrelle::tool::ChooseStart;
-    using ostrelle::tool::StartAction;
-    const struct {
-        bool hasArguments;
-        std::size_t consoleProcesses;
-        StartAction expected;
-    } cases[] = {
-        {false, 1, StartAction::DoctorThenWait},  // Explorer: the console is its own
-        {false, 0, StartAction::RunCommand},      // no console at all
-        {false, 2, StartAction::RunCommand},      // under a command prompt
-        {false, 3, StartAction::RunCommand},     {true, 1, StartAction::RunCommand},
-        {true, 2, StartAction::RunCommand},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ChooseStart(c.hasArguments, c.consoleProcesses), c.expected)
-            << c.hasArguments << " " << c.consoleProcesses;
-    }
-}
-
-TEST(Start, OnItsOwnRunsDoctorThenWaitsForOneLine) {
-    std::ostringstream out;
-    std::ostringstream err;
-    std::istringstream in("\nnot read\n");
-    std::string doctorOut;
-    std::string doctorErr;
-    const int doctorStatus = Cli({"doctor"}, doctorOut, doctorErr);
-    EXPECT_EQ(ostrelle::tool::RunProgram({}, 1, out, err, in), doctorStatus);
-    EXPECT_NE(out.str().find(doctorOut), std::string::npos) << out.str();
-    EXPECT_TRUE(out.str().ends_with("\nPress Enter to close this window.")) << out.str();
-    std::string rest;
-    std::getline(in, rest);
-    EXPECT_EQ(rest, "not read");
-}
-
-TEST(Start, EndOfInputEndsTheWait) {
-    std::ostringstream out;
-    std::ostringstream err;
-    std::istringstream in("");
-    ostrelle::tool::RunProgram({}, 1, out, err, in);
-    EXPECT_TRUE(in.eof());
-    EXPECT_NE(out.str().find("Press Enter"), std::string::npos);
-}
-
-TEST(Start, UnderACommandPromptPrintsTheUsage) {
-    for (const std::size_t processes : {std::size_t{0}, std::size_t{2}}) {
-        std::ostringstream out;
-        std::ostringstream err;
-        std::istringstream in("\n");
-        EXPECT_EQ(ostrelle::tool::RunProgram({}, processes, out, err, in), 2);
-        EXPECT_EQ(out.str(), "");
-        EXPECT_NE(err.str().find("ostrelle: no command"), std::string::npos) << err.str();
-        EXPECT_NE(err.str().find("usage: ostrelle doctor"), std::string::npos) << err.str();
-        EXPECT_EQ(in.peek(), '\n');  // nothing was waited for
-    }
 }
 
 }  // namespace

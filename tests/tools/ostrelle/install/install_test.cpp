@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -340,6 +341,43 @@ TEST_F(ChooseGameFolder, NoneFoundSaysWhereItLooked) {
         << choice.reason;
     EXPECT_NE(choice.reason.find("Steam"), std::string::npos) << choice.reason;
     EXPECT_NE(choice.reason.find("ostrelle install GAME_FOLDER"), std::string::npos);
+}
+
+// A person at the console picks one of several games by its number; anything
+// else is asked again, and an empty answer or the end of input picks none.
+TEST_F(ChooseGameFolder, AskWhichOfSeveral) {
+    SteamGame("/home/ana/.local/share/Steam");
+    SecondGame();
+    const auto several = Choose();
+    const struct {
+        const char* answers;
+        std::optional<std::size_t> chosen;  // index into found
+        const char* said;
+    } cases[] = {
+        {"2\n", 1, ""},
+        {" 1 \r\n", 0, ""},
+        {"", std::nullopt, ""},
+        {"\n2\n", std::nullopt, ""},
+        {"0\nthree\n3\n-1\n1\n", 0, "three is not one of the numbers 1 to 2"},
+        {"18446744073709551617\n", std::nullopt, "18446744073709551617 is not one"},
+    };
+    for (const auto& c : cases) {
+        std::istringstream answers(c.answers);
+        std::ostringstream out;
+        const auto choice = ostrelle::tool::AskWhichFolder(several, answers, out);
+        EXPECT_NE(out.str().find("  1. " + several.found[0].folder + "  ("), std::string::npos)
+            << out.str();
+        EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
+        if (!c.chosen) {
+            EXPECT_FALSE(choice.folder) << c.answers;
+            EXPECT_EQ(choice.found.size(), 2u);
+            continue;
+        }
+        ASSERT_TRUE(choice.folder) << c.answers;
+        EXPECT_EQ(ostrelle::tool::PathText(*choice.folder), several.found[*c.chosen].folder);
+        ASSERT_EQ(choice.found.size(), 1u);
+        EXPECT_EQ(choice.found[0].where, several.found[*c.chosen].where);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,197 @@
+// What the program does when it starts: a command from its arguments; on a
+// double-click, doctor in the game folder, or, in the unpacked release, an
+// install into the game it finds, after the player's Enter.
+#include "ostrelle/cli/start.h"
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ostrelle/common/paths.h"
+#include "ostrelle/platform/memory_places.h"
+#include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/game_folder.h"
+#include "tools/ostrelle/support/steam_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ostrelle::tool::ChooseStart;
+using ostrelle::tool::PathText;
+using ostrelle::tool::RegistryRoot;
+using ostrelle::tool::StartAction;
+using ostrelle::tool::StartContext;
+using testing_support::ReadBytes;
+using tool_testing::GameFolder;
+using tool_testing::Pe;
+
+constexpr char kClose[] = "\nPress Enter to close this window.";
+constexpr char kGameDir[] = "Red Dead Redemption 2";
+
+void Put(const fs::path& file, std::string_view bytes) {
+    fs::create_directories(file.parent_path());
+    testing_support::WriteFile(file, bytes);
+}
+
+TEST(Start, DecidesFromArgumentsTheConsoleAndTheFolder) {
+    const struct {
+        bool hasArguments;
+        std::size_t consoleProcesses;
+        bool inGameFolder;
+        StartAction expected;
+    } cases[] = {
+        {false, 1, true, StartAction::DoctorThenWait},    // Explorer, in the game folder
+        {false, 1, false, StartAction::InstallThenWait},  // Explorer, in the unpacked release
+        {false, 0, false, StartAction::RunCommand},       // no console at all
+        {false, 2, true, StartAction::RunCommand},        // under a command prompt
+        {false, 3, false, StartAction::RunCommand},      {true, 1, true, StartAction::RunCommand},
+        {true, 1, false, StartAction::RunCommand},       {true, 2, false, StartAction::RunCommand},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ChooseStart(c.hasArguments, c.consoleProcesses, c.inGameFolder), c.expected)
+            << c.hasArguments << " " << c.consoleProcesses << " " << c.inGameFolder;
+    }
+}
+
+// A made-up machine: a Steam folder in a home folder, found through HOME on
+// Linux and through the registry on Windows; the unpacked release elsewhere.
+class DoubleClick : public testing::Test {
+  protected:
+    DoubleClick() {
+        steam_ = home_.Path() / ".local" / "share" / "Steam";
+        places_.SetEnvironment("HOME", PathText(home_.Path()));
+        places_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath",
+                                  PathText(steam_));
+        release_.Write("Ostrelle.asi",
+                       Pe(ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION).value().parts));
+        release_.Write("Ostrelle.ini", tool_testing::kCleanIni);
+        release_.Write("ostrelle.exe", Pe(std::nullopt));
+    }
+
+    // The game, without Ostrelle, in a new library of the Steam folder.
+    GameFolder& InstallGame() {
+        GameFolder& game = games_.emplace_back(
+            OSTRELLE_VERSION, fs::path("SteamLibrary") / "steamapps" / "common" / kGameDir);
+        game.Remove("Ostrelle.asi");
+        game.Remove("Ostrelle.ini");
+        const fs::path library = game.path().parent_path().parent_path().parent_path();
+        Put(library / "steamapps" / "appmanifest_1174180.acf", tool_testing::AppManifest(kGameDir));
+        libraries_.push_back(PathText(library));
+        Put(steam_ / "steamapps" / "libraryfolders.vdf", tool_testing::LibraryFolders(libraries_));
+        return game;
+    }
+
+    StartContext Context() {
+        return {release_.Path(),
+                {ostrelle::tool::SystemFileAccess(), ostrelle::tool::SystemFileWriter(), places_,
+                 release_.Path(), std::nullopt, OSTRELLE_VERSION}};
+    }
+
+    int Start(const std::string& input, std::size_t consoleProcesses = 1) {
+        std::ostringstream out;
+        std::ostringstream err;
+        std::istringstream in(input);
+        const int status =
+            ostrelle::tool::RunProgram({}, consoleProcesses, true, Context(), out, err, in);
+        out_ = out.str();
+        err_ = err.str();
+        std::getline(in, unread_);
+        return status;
+    }
+
+    testing_support::TempDir home_;
+    testing_support::TempDir release_;
+    fs::path steam_;
+    std::vector<std::string> libraries_;
+    std::list<GameFolder> games_;
+    ostrelle::tool::MemoryPlaces places_;
+    std::string out_;
+    std::string err_;
+    std::string unread_;
+};
+
+TEST_F(DoubleClick, InTheGameFolderRunsDoctorThenWaitsForOneLine) {
+    const GameFolder game(OSTRELLE_VERSION);
+    std::string doctorOut;
+    std::string doctorErr;
+    const int doctorStatus =
+        tool_testing::Cli({"doctor", PathText(game.path())}, doctorOut, doctorErr);
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in("\nnot read\n");
+    StartContext context = Context();
+    context.programFolder = game.path();
+    EXPECT_EQ(ostrelle::tool::RunProgram({}, 1, true, context, out, err, in), doctorStatus);
+    EXPECT_TRUE(out.str().starts_with("ostrelle checks the folder it sits in.")) << out.str();
+    EXPECT_NE(out.str().find(doctorOut), std::string::npos) << out.str();
+    EXPECT_TRUE(out.str().ends_with(kClose)) << out.str();
+    std::string rest;
+    std::getline(in, rest);
+    EXPECT_EQ(rest, "not read");
+}
+
+TEST_F(DoubleClick, ElsewhereInstallsIntoTheGameFoundAfterEnter) {
+    const GameFolder& game = InstallGame();
+    const int status = Start("\n\nnot read\n");
+    EXPECT_EQ(err_, "");
+    EXPECT_TRUE(out_.starts_with("ostrelle installs Ostrelle into the game.")) << out_;
+    EXPECT_NE(out_.find("Ostrelle goes into the game folder\n  " + PathText(game.path()) +
+                        "\n(found by Steam library "),
+              std::string::npos)
+        << out_;
+    EXPECT_NE(out_.find("Press Enter to install"), std::string::npos) << out_;
+    EXPECT_NE(out_.find("  Ostrelle.asi  copied\n"), std::string::npos) << out_;
+    EXPECT_NE(out_.find(" doctor: "), std::string::npos) << out_;
+    EXPECT_TRUE(out_.ends_with(kClose)) << out_;
+    EXPECT_EQ(unread_, "not read");
+    EXPECT_EQ(ReadBytes(game.path() / "Ostrelle.asi"), ReadBytes(release_.Path() / "Ostrelle.asi"));
+    EXPECT_EQ(ReadBytes(game.path() / "Ostrelle.ini"), tool_testing::kCleanIni);
+    EXPECT_EQ(status, game.Diagnose().ExitStatus());
+}
+
+// Without the player's Enter, as when the input ends, nothing is written.
+TEST_F(DoubleClick, NothingInstalledWithoutEnter) {
+    const GameFolder& game = InstallGame();
+    EXPECT_EQ(Start(""), 3);
+    EXPECT_NE(out_.find("nothing was installed"), std::string::npos) << out_;
+    EXPECT_FALSE(fs::exists(game.path() / "Ostrelle.asi"));
+    EXPECT_TRUE(out_.ends_with(kClose)) << out_;
+}
+
+TEST_F(DoubleClick, AsksWhichOfSeveralGames) {
+    const GameFolder& first = InstallGame();
+    const GameFolder& second = InstallGame();
+    Start("7\n2\n\n\n");
+    EXPECT_NE(out_.find("  1. " + PathText(first.path())), std::string::npos) << out_;
+    EXPECT_NE(out_.find("  2. " + PathText(second.path())), std::string::npos) << out_;
+    EXPECT_NE(out_.find("7 is not one of the numbers 1 to 2"), std::string::npos) << out_;
+    EXPECT_NE(out_.find("Ostrelle goes into the game folder\n  " + PathText(second.path())),
+              std::string::npos)
+        << out_;
+    EXPECT_TRUE(fs::exists(second.path() / "Ostrelle.asi"));
+    EXPECT_FALSE(fs::exists(first.path() / "Ostrelle.asi"));
+}
+
+TEST_F(DoubleClick, SaysWhereItLookedWhenNoGameIsFound) {
+    EXPECT_EQ(Start("\n"), 3);
+    EXPECT_NE(err_.find("found no game folder; looked at:"), std::string::npos) << err_;
+    EXPECT_TRUE(out_.ends_with(kClose)) << out_;
+}
+
+TEST_F(DoubleClick, UnderACommandPromptPrintsTheUsage) {
+    InstallGame();
+    for (const std::size_t processes : {std::size_t{0}, std::size_t{2}}) {
+        EXPECT_EQ(Start("not read\n", processes), 2);
+        EXPECT_EQ(out_, "");
+        EXPECT_NE(err_.find("ostrelle: no command"), std::string::npos) << err_;
+        EXPECT_NE(err_.find("usage: ostrelle doctor"), std::string::npos) << err_;
+        EXPECT_EQ(unread_, "not read");  // nothing was waited for
+    }
+}
+
+}  // namespace
