@@ -1,6 +1,7 @@
 // Steam's KeyValues reader on arbitrary bytes: libraryfolders.vdf and app
 // manifests are edited by hand, cut short by a full disk, or not Steam's at
-// all, and the tool reads whatever lies under their names.
+// all, and the tool reads whatever lies under their names. The same bytes as
+// a game's launch options, which players type by hand.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "fuzz_support.h"
 #include "ostrelle/discovery/key_values.h"
+#include "ostrelle/discovery/steam_launch.h"
 
 namespace {
 
@@ -77,5 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const KeyValues again = ostrelle::tool::ReadKeyValues(written);
     Require(SameTree(read.root, again.root), "the tree written back reads the same");
     Require(!read.complete || again.complete, "a whole tree written back reads whole");
+
+    // Steam hands the words after %command% to the game, so nothing there
+    // undoes the line the tool prints, and nothing without it sets wine.
+    const bool nativeFirst = ostrelle::tool::LoadsNativeFirst(bytes, "dinput8.dll");
+    Require(!nativeFirst || bytes.find("%command%") != std::string_view::npos,
+            "no override takes effect without %command%");
+    const std::string printed = ostrelle::tool::NativeFirstLaunchOption("dinput8.dll");
+    Require(ostrelle::tool::LoadsNativeFirst(printed + " " + std::string(bytes), "dinput8"),
+            "the printed line works whatever follows it");
     return 0;
 }

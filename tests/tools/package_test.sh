@@ -122,6 +122,66 @@ linux_tool_installs_beside_itself() {
     return $result
 }
 
+# A Steam Deck's Steam: ~/.steam/steam links to ~/.local/share/Steam, whose
+# second library (the SD card) holds the game; the user's launch options for
+# it are $1, as Steam writes them in localconfig.vdf.
+make_steam_deck() {
+    local home=$1 options=$2
+    local steam=$home/.local/share/Steam library=$home/sdcard
+    local folder="$library/steamapps/common/Red Dead Redemption 2"
+    mkdir -p "$steam/steamapps" "$home/.steam" "$folder" "$steam/userdata/42/config"
+    ln -sfn "$steam" "$home/.steam/steam"
+    printf '"libraryfolders"\n{\n\t"0"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n\t"1"\n\t{\n\t\t"path"\t\t"%s"\n\t}\n}\n' \
+        "$steam" "$library" >"$steam/steamapps/libraryfolders.vdf"
+    printf '"AppState"\n{\n\t"appid"\t\t"1174180"\n\t"installdir"\t\t"Red Dead Redemption 2"\n}\n' \
+        >"$library/steamapps/appmanifest_1174180.acf"
+    printf '"UserLocalConfigStore"\n{\n\t"Software"\n\t{\n\t\t"Valve"\n\t\t{\n\t\t\t"Steam"\n\t\t\t{\n\t\t\t\t"apps"\n\t\t\t\t{\n\t\t\t\t\t"1174180"\n\t\t\t\t\t{\n\t\t\t\t\t\t"LaunchOptions"\t\t"%s"\n\t\t\t\t\t}\n\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n' \
+        "$options" >"$steam/userdata/42/config/localconfig.vdf"
+    for standin in RDR2.exe ScriptHookRDR2.dll dinput8.dll; do
+        cp "$unpacked/ostrelle.exe" "$folder/$standin"
+    done
+    echo "$folder"
+}
+
+# ./ostrelle install from the unpacked zip finds the game in the Steam
+# library, installs, and prints the launch option alone on its line; a second
+# run changes nothing and keeps the player's Ostrelle.ini; with the option
+# set, Proton goes unmentioned. Steam's files are only read.
+linux_tool_installs_into_a_steam_library() {
+    local home folder report status=0 steam_before
+    home=$(mktemp -d)
+    folder=$(make_steam_deck "$home" "PROTON_LOG=1 %command%")
+    steam_before=$(cd "$home/.local/share/Steam" && find . -type f -exec sha256sum {} +)
+    report=$(cd "$unpacked" && HOME=$home ./ostrelle install) || status=$?
+    echo "$report"
+    local first=$status
+    printf '; mine\r\n[General]\r\nENABLED=0\r\n' >"$folder/Ostrelle.ini"
+    status=0
+    local second
+    second=$(cd "$unpacked" && HOME=$home ./ostrelle install) || status=$?
+    echo "$second"
+    local second_status=$status
+    local steam_after
+    steam_after=$(cd "$home/.local/share/Steam" && find . -type f -exec sha256sum {} +)
+    make_steam_deck "$home" 'WINEDLLOVERRIDES=\"dinput8=n,b\" %command%' >/dev/null
+    status=0
+    local third
+    third=$(cd "$unpacked" && HOME=$home ./ostrelle install) || status=$?
+    echo "$third"
+    [[ $first -eq 1 && $report == *"Ostrelle.asi  copied"* ]] &&
+        grep -qxF 'WINEDLLOVERRIDES="dinput8=n,b" %command%' <<<"$report" &&
+        cmp "$unpacked/Ostrelle.asi" "$folder/Ostrelle.asi" &&
+        [[ $second_status -eq 1 && $second == *"Ostrelle.asi  unchanged"* &&
+            $second == *"Ostrelle.ini  kept"* ]] &&
+        grep -qxF 'WINEDLLOVERRIDES="dinput8=n,b" %command%' <<<"$second" &&
+        [[ $(cat "$folder/Ostrelle.ini") == $'; mine\r\n[General]\r\nENABLED=0\r' ]] &&
+        [[ $steam_before == "$steam_after" ]] &&
+        [[ $status -eq 0 && $third != *WINEDLLOVERRIDES* && $third != *Proton* ]]
+    local result=$?
+    rm -rf "$home"
+    return $result
+}
+
 doctor_json_is_json() {
     "$ostrelle" doctor --json "$game" | python3 -c '
 import json, sys
@@ -172,6 +232,8 @@ check "the zip's ostrelle passes the sample Ostrelle.ini with its 19 weapons" \
     sample_passes_check ./ostrelle
 check "the zip's ostrelle installs the files beside it into a game folder" \
     linux_tool_installs_beside_itself
+check "the zip's ostrelle installs into a Steam library and prints the launch option" \
+    linux_tool_installs_into_a_steam_library
 check "Ostrelle.asi carries a version resource with $version" asi_carries_the_version
 check "ostrelle doctor on the zip alone finds Ostrelle.asi and misses the game" \
     doctor_misses_the_game

@@ -151,7 +151,12 @@ TEST_F(DoubleClick, ElsewhereInstallsIntoTheGameFoundAfterEnter) {
     EXPECT_EQ(unread_, "not read");
     EXPECT_EQ(ReadBytes(game.path() / "Ostrelle.asi"), ReadBytes(release_.Path() / "Ostrelle.asi"));
     EXPECT_EQ(ReadBytes(game.path() / "Ostrelle.ini"), tool_testing::kCleanIni);
-    EXPECT_EQ(status, game.Diagnose().ExitStatus());
+    // The doctor's status, a warning of Proton's among it on Linux.
+    ostrelle::tool::FileAccess& files = ostrelle::tool::SystemFileAccess();
+    EXPECT_EQ(status,
+              ostrelle::tool::Diagnose(files, game.path(), OSTRELLE_VERSION,
+                                       ostrelle::tool::FindSteamLaunch(files, places_, game.path()))
+                  .ExitStatus());
 }
 
 // Without the player's Enter, as when the input ends, nothing is written.

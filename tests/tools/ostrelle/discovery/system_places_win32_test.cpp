@@ -16,12 +16,14 @@
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/system_places.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/steam_path_win32.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using ostrelle::tool::RegistryRoot;
 using ostrelle::tool::SystemPlaces;
+using tool_testing::SetRegistryText;
 
 constexpr wchar_t kTestKey[] = L"Software\\Ostrelle Tests";
 constexpr char kTestKeyUtf8[] = "Software\\Ostrelle Tests";
@@ -36,12 +38,6 @@ void SetValue(const wchar_t* key, const wchar_t* name, DWORD type, const void* d
     RegCloseKey(opened);
 }
 
-void SetText(const wchar_t* key, const wchar_t* name, const std::wstring& text,
-             DWORD type = REG_SZ) {
-    SetValue(key, name, type, text.c_str(),
-             static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
-}
-
 // A test's own key, gone afterwards whatever the test left in it.
 class RegistryValues : public testing::Test {
   protected:
@@ -49,8 +45,8 @@ class RegistryValues : public testing::Test {
 };
 
 TEST_F(RegistryValues, ReadBackAsUtf8) {
-    SetText(kTestKey, L"Folder", L"C:\\Spiele\\\u00dcn\u00efc\u00f8d\u00e9 \u2603");
-    SetText(kTestKey, L"Expanded", L"%SystemRoot%\\Games", REG_EXPAND_SZ);
+    SetRegistryText(kTestKey, L"Folder", L"C:\\Spiele\\\u00dcn\u00efc\u00f8d\u00e9 \u2603");
+    SetRegistryText(kTestKey, L"Expanded", L"%SystemRoot%\\Games", REG_EXPAND_SZ);
     const DWORD number = 7;
     SetValue(kTestKey, L"Number", REG_DWORD, &number, sizeof number);
 
@@ -76,7 +72,7 @@ TEST_F(RegistryValues, ReadBackAsUtf8) {
 // Longer than any first guess at its size.
 TEST_F(RegistryValues, LongValue) {
     const std::wstring text(5000, L'x');
-    SetText(kTestKey, L"Long", text);
+    SetRegistryText(kTestKey, L"Long", text);
     EXPECT_EQ(SystemPlaces().RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Long"),
               std::string(5000, 'x'));
 }
@@ -90,29 +86,6 @@ TEST(SystemEnvironment, ReadsUnicodeValues) {
     EXPECT_EQ(SystemPlaces().Environment("OSTRELLE_TEST_PLACE"), std::nullopt);
 }
 
-// Steam's own value, set to a folder made here for as long as the test runs.
-class SteamPathValue {
-  public:
-    explicit SteamPathValue(const fs::path& folder)
-        : previous_(SystemPlaces().RegistryString(RegistryRoot::CurrentUser,
-                                                  "Software\\Valve\\Steam", "SteamPath")) {
-        SetText(kSteamKey, L"SteamPath", folder.generic_wstring());
-    }
-    ~SteamPathValue() {
-        if (previous_) {
-            SetText(kSteamKey, L"SteamPath", ostrelle::tool::PathFromUtf8(*previous_).native());
-        } else {
-            RegDeleteKeyValueW(HKEY_CURRENT_USER, kSteamKey, L"SteamPath");
-        }
-    }
-    SteamPathValue(const SteamPathValue&) = delete;
-    SteamPathValue& operator=(const SteamPathValue&) = delete;
-
-  private:
-    static constexpr wchar_t kSteamKey[] = L"Software\\Valve\\Steam";
-    std::optional<std::string> previous_;
-};
-
 TEST(SystemDiscovery, FindsTheGameThroughSteamsRegistryValue) {
     testing_support::TempDir steam;
     fs::create_directories(steam.Path() / "steamapps" / "common" / "RDR2 Test");
@@ -120,7 +93,7 @@ TEST(SystemDiscovery, FindsTheGameThroughSteamsRegistryValue) {
                                "\"AppState\"\n{\n\t\"installdir\"\t\t\"RDR2 Test\"\n}\n");
     testing_support::WriteFile(steam.Path() / "steamapps" / "common" / "RDR2 Test" / "RDR2.exe",
                                "MZ");
-    const SteamPathValue value(steam.Path());
+    const tool_testing::SteamPathValue value(steam.Path());
 
     const ostrelle::tool::Discovery found =
         ostrelle::tool::FindGames(ostrelle::tool::SystemFileAccess(), SystemPlaces());

@@ -22,7 +22,7 @@ using tool_testing::Quoted;
 
 // A double-click: alone on a new console, no arguments. It runs doctor on
 // its own folder, whatever the current one, and the window stays until Enter.
-TEST(DoubleClick, RunsDoctorOnItsFolderAndWaitsForEnter) {
+TEST(DoubleClickExe, RunsDoctorOnItsFolderAndWaitsForEnter) {
     BuiltGameFolder folder;
     testing_support::TempDir elsewhere;
     Child child(Quoted(folder.path() / "ostrelle.exe"), elsewhere.Path(), kOwnConsole);
@@ -38,7 +38,7 @@ TEST(DoubleClick, RunsDoctorOnItsFolderAndWaitsForEnter) {
     EXPECT_TRUE(Holds(shown, "all is well")) << shown;
 }
 
-TEST(DoubleClick, EndOfInputEndsTheWait) {
+TEST(DoubleClickExe, EndOfInputEndsTheWait) {
     BuiltGameFolder folder;
     folder.Remove("dinput8.dll");
     Child child(Quoted(folder.path() / "ostrelle.exe"), folder.path(), kOwnConsole);
@@ -51,7 +51,7 @@ TEST(DoubleClick, EndOfInputEndsTheWait) {
 
 // Started by a command prompt, the console has two processes: the usage, as
 // for any command line without a command, and no wait.
-TEST(DoubleClick, UnderACommandPromptPrintsTheUsage) {
+TEST(DoubleClickExe, UnderACommandPromptPrintsTheUsage) {
     BuiltGameFolder folder;
     Child child(L"cmd /c ostrelle.exe", folder.path(), kOwnConsole);
     EXPECT_EQ(child.Wait(), 2u);
@@ -61,7 +61,7 @@ TEST(DoubleClick, UnderACommandPromptPrintsTheUsage) {
     EXPECT_FALSE(Holds(shown, kPrompt)) << shown;
 }
 
-TEST(DoubleClick, WithoutAConsolePrintsTheUsage) {
+TEST(DoubleClickExe, WithoutAConsolePrintsTheUsage) {
     BuiltGameFolder folder;
     Child child(Quoted(folder.path() / "ostrelle.exe"), folder.path(), DETACHED_PROCESS);
     EXPECT_EQ(child.Wait(), 2u);
