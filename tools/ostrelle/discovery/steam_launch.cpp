@@ -74,10 +74,17 @@ std::vector<std::string> LaunchOptions(FileAccess& files, const fs::path& steam)
     return options;
 }
 
-// The words of launch options as a shell splits them, quotes taken off;
-// Steam hands them to one.
-std::vector<std::string> ShellWords(std::string_view text) {
-    std::vector<std::string> words;
+// The words before %command% as the shell that Steam hands the options to
+// splits them, quotes taken off. Steam puts the game's command line in place
+// of %command% first, so a word running into it, or a quote still open, is
+// part of the command, not an assignment before it.
+struct WordsBefore {
+    std::vector<std::string> words;  // each ended by a blank
+    bool quoteOpen = false;
+};
+
+WordsBefore ShellWords(std::string_view text) {
+    WordsBefore before;
     std::string word;
     bool inWord = false;
     char quote = 0;
@@ -93,7 +100,7 @@ std::vector<std::string> ShellWords(std::string_view text) {
             inWord = true;
         } else if (quote == 0 && (c == ' ' || c == '\t' || c == '\n')) {
             if (inWord) {
-                words.push_back(std::move(word));
+                before.words.push_back(std::move(word));
                 word.clear();
             }
             inWord = false;
@@ -102,10 +109,8 @@ std::vector<std::string> ShellWords(std::string_view text) {
             inWord = true;
         }
     }
-    if (inWord) {
-        words.push_back(std::move(word));
-    }
-    return words;
+    before.quoteOpen = quote != 0;
+    return before;
 }
 
 // "dinput8.dll" and "DINPUT8" name the same library to wine.
@@ -163,13 +168,18 @@ std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places, co
 }
 
 bool LoadsNativeFirst(std::string_view launchOptions, std::string_view dll) {
+    const std::size_t command = launchOptions.find("%command%");
+    if (command == std::string_view::npos) {
+        return false;
+    }
+    const WordsBefore before = ShellWords(launchOptions.substr(0, command));
+    if (before.quoteOpen) {
+        return false;
+    }
+    constexpr std::string_view kVariable = "WINEDLLOVERRIDES=";
     const std::string wanted = LibraryName(dll);
     std::optional<bool> nativeFirst;
-    for (const std::string& word : ShellWords(launchOptions)) {
-        if (word.find("%command%") != std::string::npos) {
-            return nativeFirst.value_or(false);
-        }
-        constexpr std::string_view kVariable = "WINEDLLOVERRIDES=";
+    for (const std::string& word : before.words) {
         if (word.starts_with(kVariable)) {
             if (const auto set =
                     NativeFirstIn(std::string_view(word).substr(kVariable.size()), wanted)) {
@@ -177,7 +187,7 @@ bool LoadsNativeFirst(std::string_view launchOptions, std::string_view dll) {
             }
         }
     }
-    return false;
+    return nativeFirst.value_or(false);
 }
 
 std::string NativeFirstLaunchOption(std::string_view dll) {

@@ -58,7 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
         OptionsCase{R"("WINEDLLOVERRIDES=dinput8=n,b %command%")", "dinput8.dll", false},
         OptionsCase{"", "dinput8.dll", false},
         OptionsCase{"PROTON_LOG=1 %command%", "dinput8.dll", false},
-        OptionsCase{R"(WINEDLLOVERRIDES="dinput8=n,b %command%)", "dinput8.dll", false}));
+        OptionsCase{R"(WINEDLLOVERRIDES="dinput8=n,b %command%)", "dinput8.dll", false},
+        // Steam replaces %command% as it stands, before the shell reads it.
+        OptionsCase{R"(WINEDLLOVERRIDES="dinput8=n,b" %comm\and%)", "dinput8.dll", false},
+        OptionsCase{R"(WINEDLLOVERRIDES=dinput8=n,b%command%)", "dinput8.dll", false}));
 
 class SteamLaunchFinding : public testing::Test {
   protected:
