@@ -341,6 +341,9 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
     }
     if (!choice.folder) {
         err << "ostrelle: " << choice.reason << '\n';
+        if (parsed.json) {
+            out << FormatInstallJson(NotChosen(choice, uninstall, parsed.dryRun));
+        }
         return kCannotGoAhead;
     }
     const InstallRun run = InstallInto(context, choice, uninstall, parsed.dryRun);

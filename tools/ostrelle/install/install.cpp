@@ -340,6 +340,15 @@ InstallRun InstallInto(const InstallContext& context, const FolderChoice& choice
                      : Install(context.files, context.writer, request);
 }
 
+InstallRun NotChosen(const FolderChoice& choice, bool uninstall, bool dryRun) {
+    InstallRun run;
+    run.uninstall = uninstall;
+    run.dryRun = dryRun;
+    run.found = choice.found;
+    run.error = choice.reason;
+    return run;
+}
+
 FolderChoice AskWhichFolder(const FolderChoice& choice, std::istream& answers, std::ostream& out) {
     out << "found the game in more than one folder:\n";
     for (std::size_t at = 0; at < choice.found.size(); ++at) {

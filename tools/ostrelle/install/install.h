@@ -98,6 +98,10 @@ struct InstallContext {
 InstallRun InstallInto(const InstallContext& context, const FolderChoice& choice, bool uninstall,
                        bool dryRun);
 
+// The run that could not go ahead for want of a folder: what was found, and
+// why none was chosen.
+InstallRun NotChosen(const FolderChoice& choice, bool uninstall, bool dryRun);
+
 // Lists the folders found, numbered, on out and reads the number of one from
 // answers, asking again after an answer that is no number on the list. The
 // choice made, with only the folder chosen left in found; the choice as it

@@ -44,7 +44,7 @@ std::string FormatInstall(const InstallRun& run) {
 
 std::string FormatInstallJson(const InstallRun& run) {
     Json json;
-    json["folder"] = JsonText(run.folder);
+    json["folder"] = JsonTextUnlessEmpty(run.folder);
     json["found"] = Json::array();
     for (const FolderFound& found : run.found) {
         json["found"].push_back({{"folder", JsonText(found.folder)}, {"where", found.where}});
