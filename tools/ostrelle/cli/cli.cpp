@@ -65,7 +65,7 @@ constexpr Command kCommands[] = {
      "         ScriptHookRDR2.dll, an ASI loader, Ostrelle.asi and Ostrelle.ini, which\n"
      "         it checks; and for a failure in ScriptHookRDR2.log. Exit status 0: all\n"
      "         well; 1: warnings; 2: a part is missing. A double-click on ostrelle.exe\n"
-     "         runs doctor on its folder.\n"},
+     "         runs doctor on its folder when RDR2.exe is there, else install.\n"},
     {"check", Check, "check [--json] [--fix [--dry-run]] [FILE]",
      "check    shows what the module will do with FILE (default: Ostrelle.ini here):\n"
      "         enabled or not, the weapon list, and the slips that change what the file\n"
@@ -86,7 +86,8 @@ constexpr Command kCommands[] = {
     {"install", InstallCommand, "install [--json] [--dry-run] [GAME_FOLDER]",
      "install  puts Ostrelle.asi and Ostrelle.ini from the folder ostrelle sits in\n"
      "         into GAME_FOLDER, the one with RDR2.exe (default: where Steam, the\n"
-     "         Rockstar Games Launcher or Epic Games installed the game), and on\n"
+     "         Rockstar Games Launcher or Epic Games installed the game; asked for\n"
+     "         by number at a console when there are several), and on\n"
      "         Windows ostrelle.exe too: a file that differs is replaced in one step,\n"
      "         an Ostrelle.ini there is kept. Then runs doctor on it. Exit status:\n"
      "         doctor's; 3: nothing could be installed (no game folder, or several;\n"
