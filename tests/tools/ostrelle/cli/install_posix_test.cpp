@@ -23,8 +23,6 @@ namespace fs = std::filesystem;
 using ostrelle::tool::PathText;
 using tool_testing::GameFolder;
 
-constexpr char kGameDir[] = "Red Dead Redemption 2";
-
 class TwoSteamLibraries : public testing::Test {
   protected:
     TwoSteamLibraries() {
@@ -34,12 +32,9 @@ class TwoSteamLibraries : public testing::Test {
         ::setenv("HOME", home_.Path().c_str(), 1);
         std::vector<std::string> libraries;
         for (int at = 0; at < 2; ++at) {
-            GameFolder& game = games_.emplace_back(
-                OSTRELLE_VERSION, fs::path("SteamLibrary") / "steamapps" / "common" / kGameDir);
-            const fs::path library = game.path().parent_path().parent_path().parent_path();
-            testing_support::WriteFile(library / "steamapps" / "appmanifest_1174180.acf",
-                                       tool_testing::AppManifest(kGameDir));
-            libraries.push_back(PathText(library));
+            const GameFolder& game =
+                games_.emplace_back(OSTRELLE_VERSION, tool_testing::InLibrary());
+            libraries.push_back(PathText(tool_testing::RecordInLibrary(game.path())));
         }
         const fs::path steam = home_.Path() / ".local" / "share" / "Steam" / "steamapps";
         fs::create_directories(steam);

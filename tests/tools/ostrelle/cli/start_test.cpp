@@ -31,7 +31,6 @@ using tool_testing::GameFolder;
 using tool_testing::Pe;
 
 constexpr char kClose[] = "\nPress Enter to close this window.";
-constexpr char kGameDir[] = "Red Dead Redemption 2";
 
 void Put(const fs::path& file, std::string_view bytes) {
     fs::create_directories(file.parent_path());
@@ -75,13 +74,10 @@ class DoubleClick : public testing::Test {
 
     // The game, without Ostrelle, in a new library of the Steam folder.
     GameFolder& InstallGame() {
-        GameFolder& game = games_.emplace_back(
-            OSTRELLE_VERSION, fs::path("SteamLibrary") / "steamapps" / "common" / kGameDir);
+        GameFolder& game = games_.emplace_back(OSTRELLE_VERSION, tool_testing::InLibrary());
         game.Remove("Ostrelle.asi");
         game.Remove("Ostrelle.ini");
-        const fs::path library = game.path().parent_path().parent_path().parent_path();
-        Put(library / "steamapps" / "appmanifest_1174180.acf", tool_testing::AppManifest(kGameDir));
-        libraries_.push_back(PathText(library));
+        libraries_.push_back(PathText(tool_testing::RecordInLibrary(game.path())));
         Put(steam_ / "steamapps" / "libraryfolders.vdf", tool_testing::LibraryFolders(libraries_));
         return game;
     }

@@ -40,13 +40,11 @@ TEST(DoubleClickExe, InTheUnpackedReleaseInstallsIntoTheGameSteamHolds) {
     release.Remove("dinput8.dll");
     // The game, without Ostrelle, in the library of a Steam folder.
     testing_support::TempDir steam;
-    BuiltGameFolder game(fs::path("steamapps") / "common" / PathFromUtf8(kGameDir));
+    BuiltGameFolder game(tool_testing::InLibrary(kGameDir));
     game.Remove("Ostrelle.asi");
     game.Remove("Ostrelle.ini");
     game.Remove("ostrelle.exe");
-    const fs::path library = game.path().parent_path().parent_path().parent_path();
-    testing_support::WriteFile(library / "steamapps" / "appmanifest_1174180.acf",
-                               tool_testing::AppManifest(kGameDir));
+    const fs::path library = tool_testing::RecordInLibrary(game.path());
     fs::create_directories(steam.Path() / "steamapps");
     testing_support::WriteFile(steam.Path() / "steamapps" / "libraryfolders.vdf",
                                tool_testing::LibraryFolders({PathText(library)}));

@@ -1,8 +1,12 @@
 // Steam's files as Steam writes them, for made-up Steam folders.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "ostrelle/common/paths.h"
+#include "support/temp_dir.h"
 
 namespace tool_testing {
 
@@ -42,6 +46,21 @@ inline std::string LocalConfig(const char* launchOptions) {
            "\t\t\t\t\t\t\"LaunchOptions\"\t\t\"WINEDLLOVERRIDES=\\\"dinput8=n,b\\\" %command%\"\n"
            "\t\t\t\t\t}\n" +
            game + "\t\t\t\t}\n\t\t\t}\n\t\t}\n\t}\n}\n";
+}
+
+// Where Steam puts the game below a library.
+inline std::filesystem::path InLibrary(std::string_view installDir = "Red Dead Redemption 2") {
+    return std::filesystem::path("SteamLibrary") / "steamapps" / "common" /
+           ostrelle::tool::PathFromUtf8(std::string(installDir));
+}
+
+// Records a game folder made at InLibrary() in its library, as Steam does
+// with an app manifest naming the folder; returns the library.
+inline std::filesystem::path RecordInLibrary(const std::filesystem::path& game) {
+    const std::filesystem::path steamapps = game.parent_path().parent_path();
+    testing_support::WriteFile(steamapps / "appmanifest_1174180.acf",
+                               AppManifest(ostrelle::tool::PathText(game.filename())));
+    return steamapps.parent_path();
 }
 
 }  // namespace tool_testing
