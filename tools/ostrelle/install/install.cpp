@@ -59,12 +59,18 @@ std::string NameInFolder(const FolderListing& listing, const char* name) {
 }
 
 // The bytes with the file's state around the read, read again when another
-// program wrote meanwhile; the replace compares them once more.
-FileAsRead ReadWithState(FileAccess& files, FileWriter& writer, const fs::path& file) {
+// program wrote meanwhile; the replace compares them once more. Nothing when
+// the file cannot be read.
+std::optional<FileAsRead> ReadWithState(FileAccess& files, FileWriter& writer,
+                                        const fs::path& file) {
     FileAsRead read;
     for (int attempt = 0; attempt < kReadsTried; ++attempt) {
         const std::optional<FileState> before = writer.State(file);
-        read.bytes = files.ReadWhole(file).value_or(std::string());
+        std::optional<std::string> bytes = files.ReadWhole(file);
+        if (!bytes) {
+            return std::nullopt;
+        }
+        read.bytes = std::move(*bytes);
         const std::optional<FileState> after = writer.State(file);
         read.state = after.value_or(FileState{});
         if (before && after && before->SameStamp(*after)) {
@@ -139,7 +145,14 @@ std::optional<PlannedCopy> PlanCopy(FileAccess& files, FileWriter& writer,
         error = copy.name + " in " + PathText(game) + " is no file: move it away first";
         return std::nullopt;
     }
-    copy.present = ReadWithState(files, writer, game / entry->name);
+    std::optional<FileAsRead> present = ReadWithState(files, writer, game / entry->name);
+    if (!present) {
+        // Unread, it could only be replaced blind, or refused later as changed.
+        error = "cannot read " + copy.name + " in " + PathText(game) +
+                ": check its permissions, then run ostrelle again; nothing was changed";
+        return std::nullopt;
+    }
+    copy.present = std::move(*present);
     copy.action = copy.present.bytes == copy.bytes ? FileAction::Unchanged : FileAction::Replaced;
     return copy;
 }
@@ -156,6 +169,21 @@ bool Carry(FileWriter& writer, const fs::path& game, const PlannedCopy& copy, st
         return false;
     }
     return true;
+}
+
+// The module when it sits in scripts/ alone, where the ASI loader loads it
+// all the same: '/' between the names.
+std::optional<std::string> MisplacedInScripts(const DoctorReport& report) {
+    for (const PartReport& part : report.parts) {
+        if (part.part != "module" || part.state != PartState::Misplaced) {
+            continue;
+        }
+        const fs::path there = PathFromUtf8(part.elsewhere);
+        if (EqualsIgnoringCase(PathText(there.parent_path()), "scripts")) {
+            return PathText(there.parent_path()) + "/" + PathText(there.filename());
+        }
+    }
+    return std::nullopt;
 }
 
 InstallRun Begun(const InstallRequest& request, bool uninstall) {
@@ -301,6 +329,9 @@ InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest
         removed.push_back(PathText(module->name));
     }
     const DoctorReport before = Diagnose(files, request.game, request.toolVersion);
+    if (const std::optional<std::string> loaded = MisplacedInScripts(before)) {
+        removed.push_back(*loaded);
+    }
     removed.insert(removed.end(), before.copies.begin(), before.copies.end());
     for (const std::string& name : removed) {
         if (HeldOpen(request.game / PathFromUtf8(name))) {

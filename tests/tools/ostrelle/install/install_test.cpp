@@ -233,6 +233,39 @@ TEST_F(Install, UninstallRemovesTheModuleAndItsCopiesAndKeepsTheIni) {
     EXPECT_NE(ostrelle::tool::FormatInstall(run).find("your settings stay"), std::string::npos);
 }
 
+// Alone in scripts/, the module still loads: uninstall takes it out there,
+// but leaves one put away elsewhere.
+TEST_F(Install, UninstallRemovesTheModuleFromScriptsAlone) {
+    game_.Remove("Ostrelle.asi");
+    game_.Put("Scripts/Ostrelle.asi", kNewModule);
+    EXPECT_EQ(Actions(RunUninstall()),
+              (std::map<std::string, std::string>{{"Scripts/Ostrelle.asi", "removed"}}));
+    EXPECT_FALSE(fs::exists(game_.path() / "Scripts/Ostrelle.asi"));
+
+    game_.Put("backup/Ostrelle.asi", kNewModule);
+    EXPECT_TRUE(RunUninstall().files.empty());
+    EXPECT_TRUE(fs::exists(game_.path() / "backup/Ostrelle.asi"));
+}
+
+// A module there that cannot be read is neither compared nor replaced.
+TEST(InstallInMemory, RefusesAModuleItCannotRead) {
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("/game/RDR2.exe", Pe({{1, 0, 1491, 50}}));
+    files.AddFile("/game/Ostrelle.asi", kOldModule);
+    files.MakeUnreadable("/game/Ostrelle.asi");
+    files.AddFile("/package/Ostrelle.asi", kNewModule);
+    files.AddFile("/package/Ostrelle.ini", kShippedIni);
+    InstallRequest request;
+    request.game = "/game";
+    request.package = "/package";
+    request.toolVersion = kToolVersion;
+    const InstallRun run =
+        ostrelle::tool::Install(files, ostrelle::tool::SystemFileWriter(), request);
+    EXPECT_NE(run.error.find("cannot read Ostrelle.asi"), std::string::npos) << run.error;
+    EXPECT_EQ(run.ExitStatus(), 3);
+    EXPECT_TRUE(run.files.empty());
+}
+
 TEST_F(Install, UninstallRefusesAFolderWithoutTheGame) {
     game_.Put("Ostrelle.asi", kNewModule);
     game_.Remove("RDR2.exe");
