@@ -51,10 +51,10 @@ class Doctor {
             report_.hostLog = ReadHostLog(files_, folder_, *entry);
         }
         FindCopies(files_, folder_, listing_, report_);
-        JudgeHostLog(report_);
         if (steam_) {
             JudgeProton(report_, *steam_);
         }
+        JudgeHostLog(report_);
         return std::move(report_);
     }
 

@@ -85,14 +85,18 @@ void JudgeModule(DoctorReport& report, const HostLog& log) {
     }
     const PartReport& loader = Part(report, Role::Loader);
     const std::string loaderFile = loader.state == PartState::Found ? loader.file : "dinput8.dll";
-    const std::string override = AsciiLower(fs::path(loaderFile).stem().string());
+    std::string fix = module.file + " must sit in the game folder next to " + loaderFile +
+                      ", the ASI loader from the Script Hook RDR2 download";
+    // Where Proton is known to run the game, its own verdict says what the
+    // launch options need, or that they have it.
+    if (!report.proton) {
+        fix += "; on Linux, Proton loads " + loaderFile + " only with " +
+               NativeFirstLaunchOption(loaderFile) + " in the game's launch options in Steam";
+    }
     Warn(report, "hostLog", DoctorCode::ModuleNotLoaded,
          "the ASI loader did not load " + module.file + " when the game last started" + when +
              ": Script Hook RDR2 ran, but Ostrelle was not among its scripts",
-         module.file + " must sit in the game folder next to " + loaderFile +
-             ", the ASI loader from the Script Hook RDR2 download; on Linux, Proton loads " +
-             loaderFile + " only with WINEDLLOVERRIDES=\"" + override +
-             "=n,b\" %command% in the game's launch options in Steam");
+         fix);
 }
 
 void WarnOfMissingNative(DoctorReport& report, const HostFailure& failure) {

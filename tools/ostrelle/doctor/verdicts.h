@@ -16,7 +16,7 @@ namespace ostrelle::tool {
 std::string NativeText(std::uint64_t hash);
 
 // Adds the warnings and notes that report.hostLog, or its absence, gives;
-// the parts must have been examined.
+// the parts must have been examined, and Proton judged when it runs the game.
 void JudgeHostLog(DoctorReport& report);
 
 // Sets report.proton, and warns when no launch options let wine load the
