@@ -19,7 +19,8 @@ bool WaitForEnter(std::ostream& out, std::istream& in, const char* prompt) {
 }
 
 bool HoldsGame(FileAccess& files, const std::filesystem::path& folder) {
-    const FolderEntry* game = FindName(files.ListFolder(folder), "RDR2.exe");
+    const FolderListing listing = files.ListFolder(folder);
+    const FolderEntry* game = FindName(listing, "RDR2.exe");
     return game != nullptr && game->kind == EntryKind::File;
 }
 
