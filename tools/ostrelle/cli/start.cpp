@@ -45,6 +45,13 @@ int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream
         err << "ostrelle: " << choice.reason << '\n';
         return kCannotGoAhead;
     }
+    // What would stop the install, as an incomplete release, is said before
+    // the player is asked.
+    if (const InstallRun plan = InstallInto(context.install, choice, false, true);
+        !plan.error.empty()) {
+        err << "ostrelle: " << plan.error << '\n';
+        return kCannotGoAhead;
+    }
     out << "Ostrelle goes into the game folder\n  " << PathText(*choice.folder) << "\n(found by "
         << choice.found.front().where << ").\n\n";
     if (!WaitForEnter(out, in, "Press Enter to install, or close this window to stop. ")) {

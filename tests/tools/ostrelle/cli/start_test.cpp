@@ -164,6 +164,18 @@ TEST_F(DoubleClick, NothingInstalledWithoutEnter) {
     EXPECT_TRUE(out_.ends_with(kClose)) << out_;
 }
 
+// Started alone from inside the zip, the program has no release beside it:
+// it says so before it asks for anything.
+TEST_F(DoubleClick, AnIncompleteReleaseIsRefusedBeforeTheQuestion) {
+    const GameFolder& game = InstallGame();
+    fs::remove(release_.Path() / "Ostrelle.asi");
+    EXPECT_EQ(Start("\n"), 3);
+    EXPECT_NE(err_.find("the package has no Ostrelle.asi"), std::string::npos) << err_;
+    EXPECT_EQ(out_.find("Press Enter to install"), std::string::npos) << out_;
+    EXPECT_FALSE(fs::exists(game.path() / "Ostrelle.asi"));
+    EXPECT_TRUE(out_.ends_with(kClose)) << out_;
+}
+
 TEST_F(DoubleClick, AsksWhichOfSeveralGames) {
     const GameFolder& first = InstallGame();
     const GameFolder& second = InstallGame();

@@ -277,7 +277,8 @@ TEST(HostLogJson, NotesTakeTheShapeOfFindings) {
     for (const auto& [key, value] : note.items()) {
         keys.push_back(key);
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"part", "severity", "code", "message", "fix", "paste"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"part", "severity", "code", "message", "fix", "paste"}));
     EXPECT_EQ(note.at("part"), "hostLog");
     EXPECT_EQ(note.at("severity"), "note");
     EXPECT_EQ(note.at("code"), "module-not-started");
