@@ -4,7 +4,7 @@
 
 #include "ostrelle/cli/cli.h"
 #include "ostrelle/common/paths.h"
-#include "ostrelle/doctor/folder_listing.h"
+#include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/platform/program.h"
 
 namespace ostrelle::tool {
@@ -16,12 +16,6 @@ bool WaitForEnter(std::ostream& out, std::istream& in, const char* prompt) {
     out << prompt << std::flush;
     std::string line;
     return static_cast<bool>(std::getline(in, line));
-}
-
-bool HoldsGame(FileAccess& files, const std::filesystem::path& folder) {
-    const FolderListing listing = files.ListFolder(folder);
-    const FolderEntry* game = FindName(listing, "RDR2.exe");
-    return game != nullptr && game->kind == EntryKind::File;
 }
 
 int DoctorThenWait(const StartContext& context, std::ostream& out, std::ostream& err) {

@@ -205,7 +205,7 @@ class Finder {
 
     void LookInGameFolder(const fs::path& folder, std::string where,
                           const std::optional<SteamPlace>& steam) {
-        if (!HoldsGame(folder)) {
+        if (!HoldsGame(files_, folder)) {
             Looked(PathText(folder) + " (no RDR2.exe)");
             return;
         }
@@ -221,16 +221,6 @@ class Finder {
         found_.games.push_back(std::move(game));
     }
 
-    // Windows finds RDR2.exe in any case; Linux's files need the listing.
-    bool HoldsGame(const fs::path& folder) {
-        for (const FolderEntry& entry : files_.ListFolder(folder).entries) {
-            if (entry.kind == EntryKind::File && Lowered(PathText(entry.name)) == kGameExe) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     FileAccess& files_;
     Places& places_;
     Discovery found_;
@@ -241,6 +231,16 @@ class Finder {
 };
 
 }  // namespace
+
+// Windows finds RDR2.exe in any case; Linux's files need the listing.
+bool HoldsGame(FileAccess& files, const fs::path& folder) {
+    for (const FolderEntry& entry : files.ListFolder(folder).entries) {
+        if (entry.kind == EntryKind::File && Lowered(PathText(entry.name)) == kGameExe) {
+            return true;
+        }
+    }
+    return false;
+}
 
 std::string ResolvedFolderKey(FileAccess& files, const fs::path& path, SystemKind system) {
     const fs::path resolved = files.FollowLinks(path).value_or(files.Absolute(path));

@@ -32,6 +32,9 @@ struct Discovery {
     std::vector<std::string> looked;
 };
 
+// Whether the folder holds RDR2.exe, in any case, as a file.
+bool HoldsGame(FileAccess& files, const std::filesystem::path& folder);
+
 // Where the path leads, so that a link and its target count as one; on
 // Windows "C:\Steam\" and "c:/steam" are one folder too.
 std::string ResolvedFolderKey(FileAccess& files, const std::filesystem::path& path,

@@ -1,5 +1,7 @@
 #include "ostrelle/install/install.h"
 
+#include <charconv>
+#include <system_error>
 #include <utility>
 
 #include "ostrelle/common/paths.h"
@@ -399,12 +401,9 @@ FolderChoice AskWhichFolder(const FolderChoice& choice, std::istream& answers, s
         }
         const std::string_view number = TrimBlanks(answer);
         std::size_t chosen = 0;
-        for (const char digit : number) {
-            chosen = digit >= '0' && digit <= '9' && chosen <= choice.found.size()
-                         ? chosen * 10 + static_cast<std::size_t>(digit - '0')
-                         : choice.found.size() + 1;
-        }
-        if (chosen >= 1 && chosen <= choice.found.size()) {
+        const char* const end = number.data() + number.size();
+        const auto [stop, error] = std::from_chars(number.data(), end, chosen);
+        if (error == std::errc() && stop == end && chosen >= 1 && chosen <= choice.found.size()) {
             FolderChoice made;
             made.found = {choice.found[chosen - 1]};
             made.folder = PathFromUtf8(made.found.front().folder);
