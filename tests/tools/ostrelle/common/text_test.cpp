@@ -28,9 +28,12 @@ std::string A(std::size_t count) {
     return std::string(count, 'A');
 }
 
+// The text is made by the test: `as` letters A, then the rest. One of them is
+// megabytes long, too large to build when the tests are registered.
 struct ShownCase {
     const char* name;
-    std::string text;
+    std::size_t as;
+    std::string rest;
     std::string printable;
     std::string quoted;
 };
@@ -39,42 +42,55 @@ class Shown : public testing::TestWithParam<ShownCase> {};
 
 TEST_P(Shown, AsPrintableAndQuoted) {
     const ShownCase& c = GetParam();
-    EXPECT_EQ(Printable(c.text), c.printable);
-    EXPECT_EQ(Quoted(c.text), c.quoted);
+    const std::string text = A(c.as) + c.rest;
+    EXPECT_EQ(Printable(text), c.printable);
+    EXPECT_EQ(Quoted(text), c.quoted);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Shown,
     testing::Values(
-        ShownCase{"ShortWithEscapes", "a\t\"b\\\r\x01", "a\\t\"b\\\\r\\x01",
+        ShownCase{"ShortWithEscapes", 0, "a\t\"b\\\r\x01", "a\\t\"b\\\\r\\x01",
                   "\"a\\t\\\"b\\\\\\r\\x01\""},
-        ShownCase{"Empty", "", "", "\"\""},
-        ShownCase{"ExactlyTheLimit", A(200), A(200), '"' + A(200) + '"'},
-        ShownCase{"OneByteOver", A(201), A(200) + "... (201 bytes)",
+        ShownCase{"Empty", 0, "", "", "\"\""},
+        ShownCase{"ExactlyTheLimit", 200, "", A(200), '"' + A(200) + '"'},
+        ShownCase{"OneByteOver", 201, "", A(200) + "... (201 bytes)",
                   '"' + A(200) + "...\" (201 bytes)"},
-        ShownCase{"LengthInGroupsOfThree", A(1'234'567), A(200) + "... (1,234,567 bytes)",
+        ShownCase{"LengthInGroupsOfThree", 1'234'567, "", A(200) + "... (1,234,567 bytes)",
                   '"' + A(200) + "...\" (1,234,567 bytes)"},
-        ShownCase{"TwoByteCharacterAcrossTheCut", A(199) + "\xC3\xA9" + A(9),
+        ShownCase{"TwoByteCharacterAcrossTheCut", 199,
+                  "\xC3\xA9"
+                  "AAAAAAAAA",
                   A(199) + "... (210 bytes)", '"' + A(199) + "...\" (210 bytes)"},
-        ShownCase{"TwoByteCharacterEndingAtTheCut", A(198) + "\xC3\xA9" + "B",
+        ShownCase{"TwoByteCharacterEndingAtTheCut", 198,
+                  "\xC3\xA9"
+                  "B",
                   A(198) + "\xC3\xA9... (201 bytes)", '"' + A(198) + "\xC3\xA9...\" (201 bytes)"},
-        ShownCase{"ThreeByteCharacterAcrossTheCut", A(198) + "\xE2\x82\xAC",
-                  A(198) + "... (201 bytes)", '"' + A(198) + "...\" (201 bytes)"},
-        ShownCase{"FourByteCharacterAcrossTheCut", A(197) + "\xF0\x9F\x94\xAB",
+        ShownCase{"ThreeByteCharacterAcrossTheCut", 198, "\xE2\x82\xAC", A(198) + "... (201 bytes)",
+                  '"' + A(198) + "...\" (201 bytes)"},
+        ShownCase{"FourByteCharacterAcrossTheCut", 197, "\xF0\x9F\x94\xAB",
                   A(197) + "... (201 bytes)", '"' + A(197) + "...\" (201 bytes)"},
-        ShownCase{"FourByteCharacterEndingAtTheCut", A(196) + "\xF0\x9F\x94\xAB" + "B",
+        ShownCase{"FourByteCharacterEndingAtTheCut", 196,
+                  "\xF0\x9F\x94\xAB"
+                  "B",
                   A(196) + "\xF0\x9F\x94\xAB... (201 bytes)",
                   '"' + A(196) + "\xF0\x9F\x94\xAB...\" (201 bytes)"},
         // Bytes that are no UTF-8 show one by one, so any of them may end it.
-        ShownCase{"Latin1ByteBeforeTheCut", A(199) + "\xE9\xE9", A(199) + "\xE9... (201 bytes)",
+        ShownCase{"Latin1ByteBeforeTheCut", 199, "\xE9\xE9", A(199) + "\xE9... (201 bytes)",
                   '"' + A(199) + "\xE9...\" (201 bytes)"},
-        ShownCase{"LeadByteWithoutItsContinuation", A(199) + "\xC3" + "B",
+        ShownCase{"LeadByteWithoutItsContinuation", 199,
+                  "\xC3"
+                  "B",
                   A(199) + "\xC3... (201 bytes)", '"' + A(199) + "\xC3...\" (201 bytes)"},
-        ShownCase{"ControlByteBeforeTheCut", A(199) + "\x1F" + "B", A(199) + "\\x1F... (201 bytes)",
-                  '"' + A(199) + "\\x1F...\" (201 bytes)"},
-        ShownCase{"ControlByteAfterTheCut", A(200) + "\t", A(200) + "... (201 bytes)",
+        ShownCase{"ControlByteBeforeTheCut", 199,
+                  "\x1F"
+                  "B",
+                  A(199) + "\\x1F... (201 bytes)", '"' + A(199) + "\\x1F...\" (201 bytes)"},
+        ShownCase{"ControlByteAfterTheCut", 200, "\t", A(200) + "... (201 bytes)",
                   '"' + A(200) + "...\" (201 bytes)"},
-        ShownCase{"QuoteAndBackslashBeforeTheCut", A(198) + "\"\\" + "B",
+        ShownCase{"QuoteAndBackslashBeforeTheCut", 198,
+                  "\"\\"
+                  "B",
                   A(198) + "\"\\... (201 bytes)", '"' + A(198) + "\\\"\\\\...\" (201 bytes)"}),
     testing_support::CaseName());
 
@@ -105,12 +121,20 @@ TEST(PrintableWhole, EscapesEveryByteOfALongText) {
 constexpr std::size_t kLongNameBytes = 4 * 1024 * 1024;
 constexpr std::size_t kSmall = 8 * 1024;
 
-const std::string kLongName = "WEAPON_" + A(kLongNameBytes - 7);
-const std::string kShownName = '"' + kLongName.substr(0, 200) + "...\" (4,194,304 bytes)";
-const std::string kLongFile =
-    "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_REPEATER_HENRY\nWEAPON_REPEATER_HENRY\n"
-    "WEAPON_RIFLE_VARMINT\nWEAPON_REPEATER_CARBINE\nWEAPON_REPEATER_EVANS\n" +
-    kLongName + "\n";
+// The name and the file are made on first use, not when the tests start.
+const std::string& HugeName() {
+    static const std::string name = "WEAPON_" + A(kLongNameBytes - 7);
+    return name;
+}
+const std::string kNameStart = "WEAPON_" + A(200 - 7);
+const std::string kShownName = '"' + kNameStart + "...\" (4,194,304 bytes)";
+const std::string& HugeFile() {
+    static const std::string file =
+        "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_REPEATER_HENRY\nWEAPON_REPEATER_HENRY\n"
+        "WEAPON_RIFLE_VARMINT\nWEAPON_REPEATER_CARBINE\nWEAPON_REPEATER_EVANS\n" +
+        HugeName() + "\n";
+    return file;
+}
 
 struct LongNameRun {
     const char* name;
@@ -125,7 +149,7 @@ class LongName : public testing::TestWithParam<LongNameRun> {};
 TEST_P(LongName, OutputShowsTheNameCutShort) {
     const LongNameRun& run = GetParam();
     testing_support::TempDir folder;
-    const std::string file = folder.Write("Ostrelle.ini", kLongFile);
+    const std::string file = folder.Write("Ostrelle.ini", HugeFile());
     std::vector<std::string> args;
     for (const std::string& arg : run.args) {
         args.push_back(arg == "FILE" ? file : arg);
@@ -138,7 +162,7 @@ TEST_P(LongName, OutputShowsTheNameCutShort) {
         EXPECT_NE(out.find(says), std::string::npos) << says.substr(0, 300);
     }
     if (run.wholeName) {
-        const std::string field = "\"name\": \"" + kLongName + "\"";
+        const std::string field = "\"name\": \"" + HugeName() + "\"";
         const std::size_t at = out.find(field);
         ASSERT_NE(at, std::string::npos);
         out.erase(at, field.size());
@@ -156,12 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"line 10   " + kShownName + "\n",
                      "has the name " + kShownName + ", nor one close to it"},
                     false},
-        LongNameRun{"CheckJson",
-                    {"check", "--json", "FILE"},
-                    1,
-                    {"has the name \\\"" + kLongName.substr(0, 200) +
-                     "...\\\" (4,194,304 bytes), nor one close to it"},
-                    true},
+        LongNameRun{
+            "CheckJson",
+            {"check", "--json", "FILE"},
+            1,
+            {"has the name \\\"" + kNameStart + "...\\\" (4,194,304 bytes), nor one close to it"},
+            true},
         LongNameRun{"DryRun",
                     {"check", "--fix", "--dry-run", "FILE"},
                     1,
@@ -184,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LongName, FixSaysWhatItRemovedCutShort) {
     testing_support::TempDir folder;
     const std::string file =
-        folder.Write("Ostrelle.ini", "[Weapons]\nList=\n" + kLongName + "\n" + kLongName + "\n");
+        folder.Write("Ostrelle.ini", "[Weapons]\nList=\n" + HugeName() + "\n" + HugeName() + "\n");
     std::string out;
     std::string err;
     EXPECT_EQ(Cli({"check", "--fix", file}, out, err), 1) << err;
@@ -192,12 +216,12 @@ TEST(LongName, FixSaysWhatItRemovedCutShort) {
               std::string::npos)
         << out.substr(0, kSmall);
     EXPECT_LT(out.size(), kSmall) << out.substr(0, kSmall);
-    EXPECT_EQ(testing_support::ReadBytes(file), "[Weapons]\nList=\n" + kLongName + "\n");
+    EXPECT_EQ(testing_support::ReadBytes(file), "[Weapons]\nList=\n" + HugeName() + "\n");
 }
 
 TEST(LongName, DoctorShowsTheNameAndTheHostLogsLineCutShort) {
     tool_testing::GameFolder folder;
-    folder.Put("Ostrelle.ini", kLongFile);
+    folder.Put("Ostrelle.ini", HugeFile());
     const std::string failure = "[00:00:03] FATAL: " + A(1'000'000);
     folder.Put("ScriptHookRDR2.log", "[00:00:01] INIT\r\n" + failure + "\r\n");
     std::string out;
@@ -214,7 +238,7 @@ TEST(LongName, DoctorShowsTheNameAndTheHostLogsLineCutShort) {
 TEST(LongName, SimTraceShowsTheNameCutShort) {
     testing_support::TempDir folder;
     const fs::path scenario = folder.Write("one.scenario", "frame\n");
-    const fs::path ini = folder.Write("Ostrelle.ini", kLongFile);
+    const fs::path ini = folder.Write("Ostrelle.ini", HugeFile());
     std::string out;
     std::string err;
     EXPECT_EQ(Cli({"sim", scenario.string(), "--ini", ini.string()}, out, err), 0) << err;

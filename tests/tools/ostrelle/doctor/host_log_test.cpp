@@ -311,9 +311,10 @@ HostLog Read(MemoryFileAccess& files) {
     return ReadHostLog(files, "game", FolderEntry{"ScriptHookRDR2.log", EntryKind::File});
 }
 
+// The large logs are made by each test, not when the tests are registered.
 struct TailCase {
     const char* name;
-    std::string bytes;
+    std::string (*bytes)();
     std::size_t scripts;      // whole filler lines in the tail
     std::size_t failureLine;  // of the tail
 };
@@ -322,7 +323,7 @@ class LargeHostLogs : public testing::TestWithParam<TailCase> {};
 
 TEST_P(LargeHostLogs, GiveTheTailFromALinesStart) {
     MemoryFileAccess files;
-    files.AddFile("game/ScriptHookRDR2.log", GetParam().bytes, 1'700'000'000);
+    files.AddFile("game/ScriptHookRDR2.log", GetParam().bytes(), 1'700'000'000);
     const HostLog log = Read(files);
     EXPECT_TRUE(log.readable);
     EXPECT_TRUE(log.truncated);
@@ -341,16 +342,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // The tail starts just after a line end: its first line is whole.
         TailCase{"CutAtALinesStart",
-                 Crlf({kHeader, "[00:00:00] INIT: Started"}) +
-                     Repeated(kFiller, kLinesInLimit - 1) + kFatal,
+                 [] {
+                     return Crlf({kHeader, "[00:00:00] INIT: Started"}) +
+                            Repeated(kFiller, kLinesInLimit - 1) + kFatal;
+                 },
                  kLinesInLimit - 1, kLinesInLimit},
         // The tail starts 10 bytes into a line, which is left out.
-        TailCase{"CutInsideALine", Repeated(kFiller, kLinesInLimit - 1) + kFatal + "0123456789",
+        TailCase{"CutInsideALine",
+                 [] { return Repeated(kFiller, kLinesInLimit - 1) + kFatal + "0123456789"; },
                  kLinesInLimit - 2, kLinesInLimit - 1},
         // Two bytes a character, and a stray last byte that makes the size
         // odd: the tail still starts on a character. Its first line is the
         // rest of the second, which is left out.
-        TailCase{"Utf16", Utf16(Repeated(kFiller, kLinesInLimit / 2) + kFatal, true) + "x",
+        TailCase{"Utf16",
+                 [] { return Utf16(Repeated(kFiller, kLinesInLimit / 2) + kFatal, true) + "x"; },
                  kLinesInLimit / 2 - 2, kLinesInLimit / 2 - 1}),
     testing_support::CaseName());
 
@@ -366,14 +371,14 @@ TEST(HostLogReading, ReadsALogOfTheLimitWhole) {
 
 struct UnreadableCase {
     const char* name;
-    std::string bytes;
+    std::string (*bytes)();
 };
 
 class UnreadableHostLogs : public testing::TestWithParam<UnreadableCase> {};
 
 TEST_P(UnreadableHostLogs, AreNotReadable) {
     MemoryFileAccess files;
-    files.AddFile("game/ScriptHookRDR2.log", GetParam().bytes);
+    files.AddFile("game/ScriptHookRDR2.log", GetParam().bytes());
     files.MakeUnreadable("game/ScriptHookRDR2.log");
     const HostLog log = Read(files);
     EXPECT_EQ(log.file, "ScriptHookRDR2.log");
@@ -383,10 +388,10 @@ TEST_P(UnreadableHostLogs, AreNotReadable) {
     EXPECT_EQ(log.failureLine, 0U);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, UnreadableHostLogs,
-                         testing::Values(UnreadableCase{"Small", kLaunched},
-                                         UnreadableCase{"Large",
-                                                        Repeated(kFiller, kLinesInLimit + 1)}),
-                         testing_support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Table, UnreadableHostLogs,
+    testing::Values(UnreadableCase{"Small", [] { return kLaunched; }},
+                    UnreadableCase{"Large", [] { return Repeated(kFiller, kLinesInLimit + 1); }}),
+    testing_support::CaseName());
 
 }  // namespace

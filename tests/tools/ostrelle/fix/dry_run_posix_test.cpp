@@ -35,6 +35,11 @@ std::string LongFile() {
 struct PatchCase {
     const char* name;
     std::string content;
+    // Makes the content instead, when the test runs: a large file is not
+    // built when the tests are registered.
+    std::string (*make)() = nullptr;
+
+    std::string Content() const { return make != nullptr ? make() : content; }
 };
 
 class PatchedByTheDiff : public testing::TestWithParam<PatchCase> {};
@@ -44,7 +49,8 @@ TEST_P(PatchedByTheDiff, IsWhatFixWrites) {
         GTEST_SKIP() << "GNU patch is not installed";
     }
     const testing_support::TempDir folder;
-    const std::string file = folder.Write("Ostrelle.ini", GetParam().content);
+    const std::string content = GetParam().Content();
+    const std::string file = folder.Write("Ostrelle.ini", content);
     std::string out;
     std::string err;
     ASSERT_EQ(Cli({"check", "--fix", "--dry-run", file}, out, err), 1) << out << err;
@@ -54,7 +60,7 @@ TEST_P(PatchedByTheDiff, IsWhatFixWrites) {
     const std::string command = "patch --batch --silent --output='" + patched.string() + "' '" +
                                 file + "' < '" + (folder.Path() / "dry-run.txt").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command << "\n" << out;
-    EXPECT_EQ(ReadBytes(file), GetParam().content);
+    EXPECT_EQ(ReadBytes(file), content);
 
     Cli({"check", "--fix", file}, out, err);
     EXPECT_EQ(PrintableWhole(ReadBytes(patched)), PrintableWhole(ReadBytes(file)));
@@ -82,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         PatchCase{"MixedLineEnds",
                   "[General]\nENABLED=1\r\n[weapons]\r\nList=\nWEAPON_RIFLE_VARMINT\r\n"
                   "WEAPON_REVOLVER_LEMAT"},
-        PatchCase{"LongFile", LongFile()}),
+        PatchCase{"LongFile", {}, LongFile}),
     testing_support::CaseName());
 
 }  // namespace
