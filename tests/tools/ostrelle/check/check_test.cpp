@@ -16,6 +16,7 @@
 #include "platform/memory_file_system.h"
 #include "platform/standard_error.h"
 #include "state/mod_state.h"
+#include "support/build_paths.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
@@ -678,7 +679,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, NotUtf8Json, testing::ValuesIn(kNotUtf8Cases),
 // The file that ships with the module passes its own check.
 TEST(SampleIni, HasNothingToWarnAbout) {
     const CheckReport report = CheckConfiguration(
-        ostrelle::tool::SystemFileAccess(), fs::path(OSTRELLE_SOURCE_DIR) / "data/Ostrelle.ini");
+        ostrelle::tool::SystemFileAccess(), fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini");
     EXPECT_TRUE(report.enabled);
     EXPECT_EQ(report.weapons.size(), 19u);
     EXPECT_EQ(CodesAtLines(report.findings), std::vector<std::string>{});

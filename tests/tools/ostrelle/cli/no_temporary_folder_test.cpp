@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/build_paths.h"
 #include "support/environment.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
@@ -15,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using tool_testing::Cli;
 
-const fs::path kSource = OSTRELLE_SOURCE_DIR;
+const fs::path kSource = testing_support::kSourceDir;
 
 class NoTemporaryFolder : public testing::Test {
   protected:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ostrelle/doctor/pe_version.h"
+#include "support/build_paths.h"
 #include "tools/ostrelle/support/built_exe_win32.h"
 
 namespace {
@@ -96,12 +97,12 @@ TEST(DoctorExe, CompleteAndIncompleteFolders) {
 
 // The version resource as windres writes it, in the module that ships.
 TEST(BuiltImages, VersionsAsTheBuildMadeThem) {
-    const auto module = ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), OSTRELLE_ASI);
+    const auto module = ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), testing_support::kBuiltModule);
     ASSERT_TRUE(module.has_value());
     EXPECT_EQ(module->kind, ImageKind::Versioned);
     EXPECT_EQ(module->version, ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION));
 
-    for (const char* unversioned : {OSTRELLE_STANDIN_HOST, OSTRELLE_EXE}) {
+    for (const char* unversioned : {testing_support::kStandinHost, testing_support::kBuiltTool}) {
         const auto image = ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), unversioned);
         ASSERT_TRUE(image.has_value()) << unversioned;
         EXPECT_EQ(image->kind, ImageKind::NoVersion) << unversioned;

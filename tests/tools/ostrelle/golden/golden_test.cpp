@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "support/build_paths.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
@@ -28,7 +29,7 @@ using testing_support::PrintTo;
 namespace fs = std::filesystem;
 using tool_testing::GameFolder;
 
-const fs::path kGolden = fs::path(OSTRELLE_SOURCE_DIR) / "tests/tools/ostrelle/golden";
+const fs::path kGolden = fs::path(testing_support::kSourceDir) / "tests/tools/ostrelle/golden";
 
 // What a run left: exit status, both streams, and the file a fix rewrote.
 struct Outcome {
@@ -134,7 +135,7 @@ Outcome RunDoctor(const GoldenCase& c) {
 Outcome RunInFolder(const GoldenCase& c) {
     testing_support::TempDir folder;
     for (const fs::path name : c.files) {
-        const fs::path from = name.has_parent_path() ? fs::path(OSTRELLE_SOURCE_DIR) / name
+        const fs::path from = name.has_parent_path() ? fs::path(testing_support::kSourceDir) / name
                                                      : kGolden / "samples" / name;
         fs::copy_file(from, folder.Path() / name.filename());
     }

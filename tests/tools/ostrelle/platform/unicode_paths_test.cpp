@@ -10,6 +10,7 @@
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
+#include "support/build_paths.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
@@ -27,7 +28,7 @@ using testing_support::ReadBytes;
 using testing_support::WriteFile;
 using tool_testing::Cli;
 
-const fs::path kSource = OSTRELLE_SOURCE_DIR;
+const fs::path kSource = testing_support::kSourceDir;
 constexpr char kSlip[] = "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
 constexpr char kFixed[] = "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
 

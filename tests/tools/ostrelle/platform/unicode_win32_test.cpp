@@ -8,6 +8,7 @@
 
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
+#include "support/build_paths.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/built_exe_win32.h"
@@ -41,7 +42,7 @@ TEST(UnicodeExe, FixKeepsToTheFileNamed) {
     const fs::path lookalike = folder.Path() / PathFromUtf8("Ãœ.ini");
     WriteFile(named, kSlip);
     WriteFile(lookalike, kLookalike);
-    Child child(Quoted(OSTRELLE_EXE) + L" check --fix \u00DC.ini", folder.Path(), 0);
+    Child child(Quoted(testing_support::kBuiltTool) + L" check --fix \u00DC.ini", folder.Path(), 0);
     const DWORD status = child.Wait();
     const std::string& shown = child.ReadAll();
     EXPECT_EQ(status, 0u) << shown;

@@ -8,6 +8,7 @@
 #include "platform/memory_error_output.h"
 #include "platform/memory_file_system.h"
 #include "state/mod_state.h"
+#include "support/build_paths.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 
@@ -20,7 +21,7 @@ using ostrelle::tool::RunScenario;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
 
-const fs::path kSource = OSTRELLE_SOURCE_DIR;
+const fs::path kSource = testing_support::kSourceDir;
 
 // The bundled scenario against the bundled sample file gives the reviewed
 // trace, line for line.

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/build_paths.h"
 #include "tools/ostrelle/support/game_folder.h"
 
 namespace tool_testing {
@@ -29,9 +30,9 @@ class BuiltGameFolder : public GameFolder {
   public:
     // below: as for GameFolder.
     explicit BuiltGameFolder(const fs::path& below = {}) : GameFolder(OSTRELLE_VERSION, below) {
-        Copy(OSTRELLE_ASI, "Ostrelle.asi");
-        Copy(OSTRELLE_STANDIN_HOST, "ScriptHookRDR2.dll");
-        Copy(OSTRELLE_EXE, "ostrelle.exe");
+        Copy(testing_support::kBuiltModule, "Ostrelle.asi");
+        Copy(testing_support::kStandinHost, "ScriptHookRDR2.dll");
+        Copy(testing_support::kBuiltTool, "ostrelle.exe");
     }
 
   private:

@@ -12,6 +12,7 @@
 #include "ostrelle/common/text.h"
 #include "ostrelle/weapons/weapon_catalogue.h"
 #include "sim/joaat.h"
+#include "support/build_paths.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
@@ -322,7 +323,7 @@ TEST(ListedNames, AKnownNameInLowerCaseGetsAtMostANoteMore) {
 // players know by a label, and only weapons it helps with.
 TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
     const CheckReport report = ostrelle::tool::CheckConfiguration(
-        ostrelle::tool::SystemFileAccess(), fs::path(OSTRELLE_SOURCE_DIR) / "data/Ostrelle.ini");
+        ostrelle::tool::SystemFileAccess(), fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini");
     EXPECT_EQ(CodeNames(report.findings), std::vector<std::string>{});
     std::vector<std::string> listed;
     for (const ostrelle::tool::ListedWeapon& weapon : report.weapons) {
@@ -343,7 +344,7 @@ TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
 // The player's guide has a table of the weapons the sample lists: the name
 // and the label of each, on one line.
 TEST(PlayersGuide, TablesTheByHandWeaponsWithTheirLabels) {
-    const std::string guide = ReadBytes(fs::path(OSTRELLE_SOURCE_DIR) / "docs/PLAYERS.md");
+    const std::string guide = ReadBytes(fs::path(testing_support::kSourceDir) / "docs/PLAYERS.md");
     std::istringstream lines(guide);
     std::vector<std::string> rows;
     for (std::string line; std::getline(lines, line);) {
