@@ -267,7 +267,7 @@ TEST(ReadListValueTest, NameHoldingANulIsNotCutShort) {
 // What a tool that explains a file is told: each line the scan reads, before
 // and after trimming, with the state it met and the step it took, up to the
 // line that ends the list. The state after a stop means nothing.
-struct SeenLine {
+struct SeenListLine {
     std::size_t number;
     std::string raw;
     ListLineClass lineClass;
@@ -275,17 +275,17 @@ struct SeenLine {
     ListState state;
     std::optional<ListState> next;
     ListAction action;
-    bool operator==(const SeenLine&) const = default;
+    bool operator==(const SeenListLine&) const = default;
 };
 
-void PrintTo(const SeenLine& seen, std::ostream* out) {
+void PrintTo(const SeenListLine& seen, std::ostream* out) {
     *out << seen.number << " \"" << seen.raw << "\" " << ClassName(seen.lineClass) << " \""
          << seen.text << "\" " << StateName(seen.state) << " -> "
          << (seen.next ? StateName(*seen.next) : "-") << " action "
          << static_cast<int>(seen.action);
 }
 
-class LineRecorder final : public ostrelle::ListObserver {
+class ListLineRecorder final : public ostrelle::ListObserver {
   public:
     void OnLine(const ostrelle::ListScanEvent& event) override {
         std::optional<ListState> next;
@@ -295,17 +295,17 @@ class LineRecorder final : public ostrelle::ListObserver {
         lines.push_back({event.lineNumber, std::string(event.rawLine), event.line.lineClass,
                          std::string(event.line.text), event.state, next, event.step.action});
     }
-    std::vector<SeenLine> lines;
+    std::vector<SeenListLine> lines;
 };
 
 TEST(ReadListValueTest, ObserverIsToldEveryLineUpToTheEnd) {
     ostrelle::MemoryFileSystem files;
     ostrelle::MemoryErrorOutput errors;
     files.Put("list.ini", "[Other]\r\n[Weapons]\nList= A\n\t B \n;c\nx=y\nC\n");
-    LineRecorder recorder;
+    ListLineRecorder recorder;
     EXPECT_EQ(ostrelle::ReadListValue("list.ini", "Weapons", "List", &recorder, files, errors),
               (Names{" A", "B"}));
-    const std::vector<SeenLine> expected = {
+    const std::vector<SeenListLine> expected = {
         {1, "[Other]", ListLineClass::OtherHeader, "[Other]", kOut, kOut, kGo},
         {2, "[Weapons]", ListLineClass::SectionHeader, "[Weapons]", kOut, kSearch, kGo},
         {3, "List= A", ListLineClass::KeyAssignment, " A", kSearch, kCollect, kAdd},

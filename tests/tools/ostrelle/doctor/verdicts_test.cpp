@@ -59,9 +59,9 @@ std::string Log(std::initializer_list<std::string_view> lines) {
 const std::string kStart = "[17:46:41] INIT: Started";
 const std::string kRegistered =
     "[17:46:41] INIT: Registering script 'Ostrelle.asi' (0x00007FFF1F57F620)";
-const std::string kLaunched =
+const std::string kLaunchedLine =
     "[17:48:30] CORE: Launching main() for 'Ostrelle.asi' (0x00007FFF1F57F620), id 54";
-const std::string kTrainer =
+const std::string kTrainerLine =
     "[17:46:41] INIT: Registering script 'NativeTrainer.asi' (0x00007FFF50D914B0)";
 const std::string kTrainerLaunched =
     "[17:48:30] CORE: Launching main() for 'NativeTrainer.asi' (0x00007FFF50D914B0), id 53";
@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, LogVerdicts,
     testing::Values(
         CommandCase{"LoadedAndStarted",
-                    Log({kStart, kRegistered, kTrainer, kTrainerLaunched, kLaunched}),
+                    Log({kStart, kRegistered, kTrainerLine, kTrainerLaunched, kLaunchedLine}),
                     ModuleTime::OlderThanLog,
                     {},
                     {},
@@ -144,35 +144,35 @@ INSTANTIATE_TEST_SUITE_P(
                      "Ostrelle was loaded and started when the game last started, at 17:46:41",
                      "all is well"}},
         CommandCase{"LoadedButNotStarted",
-                    Log({kStart, kRegistered, kTrainer}),
+                    Log({kStart, kRegistered, kTrainerLine}),
                     ModuleTime::OlderThanLog,
                     {},
                     {"module-not-started"},
                     {"Ostrelle was loaded but not started", "quit before a save was loaded",
                      "all is well"}},
         CommandCase{"NotLoaded",
-                    Log({kStart, kTrainer, kTrainerLaunched}),
+                    Log({kStart, kTrainerLine, kTrainerLaunched}),
                     ModuleTime::OlderThanLog,
                     {"module-not-loaded"},
                     {},
                     {"Ostrelle was not loaded", "did not load Ostrelle.asi",
                      "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%", "1 warning"}},
         CommandCase{"NotLoadedButPutHereSince",
-                    Log({kStart, kTrainer, kTrainerLaunched}),
+                    Log({kStart, kTrainerLine, kTrainerLaunched}),
                     ModuleTime::NewerThanLog,
                     {},
                     {"module-newer-than-log"},
                     {"was put here after the game last started",
                      "start the game once, then run ostrelle doctor again"}},
         CommandCase{"MissingNativeOfOurs",
-                    Log({kStart, kRegistered, kTrainer, kTrainerLaunched, kLaunched,
+                    Log({kStart, kRegistered, kTrainerLine, kTrainerLaunched, kLaunchedLine,
                          "[17:48:31] FATAL: Can't find native " + kOurs}),
                     ModuleTime::OlderThanLog,
                     {"native-missing-ours"},
                     {},
                     {kOurs, "Ostrelle needs an update"}},
         CommandCase{"MissingNativeOfAnother",
-                    Log({kStart, kRegistered, kTrainer, kLaunched, kTrainerLaunched,
+                    Log({kStart, kRegistered, kTrainerLine, kLaunchedLine, kTrainerLaunched,
                          std::string("[17:48:31] FATAL: Can't find native ") + kForeign}),
                     ModuleTime::OlderThanLog,
                     {"native-missing-other"},
@@ -244,7 +244,7 @@ TEST(ModuleCopies, NoneWithoutTheLogsWord) {
 TEST(HostLogJson, GivesWhatTheLogShows) {
     GameFolder folder(OSTRELLE_VERSION);
     folder.Put("ScriptHookRDR2.log",
-               Log({kStart, kRegistered, kTrainer, kLaunched, kTrainerLaunched,
+               Log({kStart, kRegistered, kTrainerLine, kLaunchedLine, kTrainerLaunched,
                     std::string("[17:48:31] FATAL: Can't find native ") + kForeign}));
     std::string out;
     std::string err;

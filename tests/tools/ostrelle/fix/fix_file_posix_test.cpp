@@ -17,6 +17,7 @@
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/header_slip.h"
 
 namespace {
 
@@ -25,9 +26,8 @@ using testing_support::FileNames;
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
-
-constexpr char kSlip[] = "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
-constexpr char kFixed[] = "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
+using tool_testing::kFixed;
+using tool_testing::kSlip;
 
 // The file a link names is rewritten, with its backup beside it; the link
 // stays a link.

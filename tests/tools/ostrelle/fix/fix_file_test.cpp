@@ -469,7 +469,7 @@ struct Failure {
     bool backupKept;
 };
 
-std::string Named(std::string text, const std::string& file) {
+std::string NamedFile(std::string text, const std::string& file) {
     for (std::size_t at = text.find("FILE"); at != std::string::npos; at = text.find("FILE", at)) {
         text.replace(at, 4, file);
         at += file.size();
@@ -488,7 +488,7 @@ TEST_P(FailedWrite, LeavesTheOriginalWhole) {
     EXPECT_EQ(run.ExitStatus(), 2);
     EXPECT_EQ(ReadBytes(file), kSlips);
     const std::string backup = file.string() + ".bak";
-    EXPECT_EQ(run.error, Named(GetParam().error, file.string()));
+    EXPECT_EQ(run.error, NamedFile(GetParam().error, file.string()));
     std::set<std::string> names{"Ostrelle.ini"};
     if (GetParam().backupKept) {
         names.insert("Ostrelle.ini.bak");

@@ -1,7 +1,5 @@
 // `ostrelle check --fix` where Windows differs: a fixed file keeps its
 // attributes, and a read-only one is refused in Explorer's words.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -11,6 +9,7 @@
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/header_slip.h"
 
 namespace {
 
@@ -19,9 +18,8 @@ using testing_support::FileNames;
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
-
-constexpr char kSlip[] = "[weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n";
-constexpr char kFixed[] = "[Weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n";
+using tool_testing::kFixedCrlf;
+using tool_testing::kSlipCrlf;
 
 struct Attributes {
     const char* name;
@@ -34,7 +32,7 @@ class KeepsAttributes : public testing::TestWithParam<Attributes> {};
 // fix. (Windows may add Archive, as to any file written.)
 TEST_P(KeepsAttributes, OfTheFixedFile) {
     testing_support::TempDir folder;
-    const fs::path file = folder.Write("Ostrelle.ini", kSlip);
+    const fs::path file = folder.Write("Ostrelle.ini", kSlipCrlf);
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), GetParam().set)) << GetLastError();
     std::string out;
     std::string err;
@@ -42,7 +40,7 @@ TEST_P(KeepsAttributes, OfTheFixedFile) {
     const DWORD after = GetFileAttributesW(file.c_str());
     SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(status, 0) << err;
-    EXPECT_EQ(ReadBytes(file), kFixed);
+    EXPECT_EQ(ReadBytes(file), kFixedCrlf);
     EXPECT_EQ(after & GetParam().set, GetParam().set) << std::hex << after;
 }
 
@@ -55,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Table, KeepsAttributes,
 
 TEST(FixFileWin32, ReadOnlyFileSaysWhereToClearTheMark) {
     testing_support::TempDir folder;
-    const fs::path file = folder.Write("Ostrelle.ini", kSlip);
+    const fs::path file = folder.Write("Ostrelle.ini", kSlipCrlf);
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY)) << GetLastError();
     std::string out;
     std::string err;
@@ -67,7 +65,7 @@ TEST(FixFileWin32, ReadOnlyFileSaysWhereToClearTheMark) {
                        "it in Explorer, choose Properties, clear Read-only and press OK\n");
     EXPECT_TRUE(out.starts_with("fixed:    nothing, as " + file.string() + " is read-only;"))
         << out;
-    EXPECT_EQ(ReadBytes(file), kSlip);
+    EXPECT_EQ(ReadBytes(file), kSlipCrlf);
     EXPECT_EQ(FileNames(folder.Path()), std::set<std::string>{"Ostrelle.ini"});
 }
 

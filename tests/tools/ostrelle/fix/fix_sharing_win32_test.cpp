@@ -2,8 +2,6 @@
 // write and delete sharing, as the module and careful editors open files,
 // Windows may replace the file or refuse; either way the original or its
 // fixed text is whole, and the backup holds the original.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +15,7 @@
 #include "support/held_file_win32.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/header_slip.h"
 
 namespace {
 
@@ -26,9 +25,8 @@ using testing_support::HeldFile;
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
-
-constexpr char kSlip[] = "[weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n";
-constexpr char kFixed[] = "[Weapons]\r\nList=\r\nWEAPON_RIFLE_VARMINT\r\n";
+using tool_testing::kFixedCrlf;
+using tool_testing::kSlipCrlf;
 
 struct Holder {
     const char* name;
@@ -40,7 +38,7 @@ class FixWhileHeld : public testing::TestWithParam<Holder> {};
 
 TEST_P(FixWhileHeld, ReplacesOrLeavesTheOriginalWhole) {
     testing_support::TempDir folder;
-    const fs::path file = folder.Write("Ostrelle.ini", kSlip);
+    const fs::path file = folder.Write("Ostrelle.ini", kSlipCrlf);
     std::string out;
     std::string err;
     int status = 0;
@@ -48,19 +46,19 @@ TEST_P(FixWhileHeld, ReplacesOrLeavesTheOriginalWhole) {
         HeldFile held(file, GetParam().shareMode);
         status = Cli({"check", "--fix", file.string()}, out, err);
     }
-    EXPECT_EQ(ReadBytes(file.string() + ".bak"), kSlip);
+    EXPECT_EQ(ReadBytes(file.string() + ".bak"), kSlipCrlf);
     EXPECT_EQ(FileNames(folder.Path()),
               (std::set<std::string>{"Ostrelle.ini", "Ostrelle.ini.bak"}));
     if (status == 0) {
         std::cout << "[          ] the replace succeeded\n";
         EXPECT_TRUE(GetParam().mayReplace) << "replaced a file held without delete sharing";
-        EXPECT_EQ(ReadBytes(file), kFixed);
+        EXPECT_EQ(ReadBytes(file), kFixedCrlf);
         EXPECT_EQ(err, "");
         EXPECT_NE(out.find("backup:   " + file.string() + ".bak,"), std::string::npos) << out;
     } else {
         std::cout << "[          ] the replace was refused: " << err;
         EXPECT_EQ(status, 2);
-        EXPECT_EQ(ReadBytes(file), kSlip);
+        EXPECT_EQ(ReadBytes(file), kSlipCrlf);
         EXPECT_EQ(out, "");
         EXPECT_TRUE(err.starts_with("ostrelle: cannot replace " + file.string() + ": ")) << err;
         EXPECT_TRUE(

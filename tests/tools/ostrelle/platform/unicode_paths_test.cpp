@@ -15,6 +15,7 @@
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
+#include "tools/ostrelle/support/header_slip.h"
 
 namespace {
 
@@ -27,10 +28,10 @@ using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using testing_support::WriteFile;
 using tool_testing::Cli;
+using tool_testing::kFixed;
+using tool_testing::kSlip;
 
 const fs::path kSource = testing_support::kSourceDir;
-constexpr char kSlip[] = "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
-constexpr char kFixed[] = "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
 
 struct Names {
     const char* name;

@@ -12,6 +12,7 @@
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/built_exe_win32.h"
+#include "tools/ostrelle/support/header_slip.h"
 
 namespace {
 
@@ -26,12 +27,12 @@ using testing_support::WriteFile;
 using tool_testing::BuiltGameFolder;
 using tool_testing::Child;
 using tool_testing::Holds;
+using tool_testing::kFixed;
 using tool_testing::kOwnConsole;
 using tool_testing::kPrompt;
+using tool_testing::kSlip;
 using tool_testing::Quoted;
 
-constexpr char kSlip[] = "[weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
-constexpr char kFixed[] = "[Weapons]\nList=\nWEAPON_RIFLE_VARMINT\n";
 constexpr char kLookalike[] = "[weapons]\r\nList=\r\nWEAPON_REVOLVER_LEMAT\r\n";
 
 // Ü.ini, and Ãœ.ini: Ü's UTF-8 bytes read in the ANSI code page 1252. A
