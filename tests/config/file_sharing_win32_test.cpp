@@ -1,7 +1,5 @@
 // How the readers meet Windows: other programs holding the file, and the C
 // runtime's own text mode as the reference for the list reader's lines.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <gtest/gtest.h>

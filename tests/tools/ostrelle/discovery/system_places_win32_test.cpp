@@ -1,8 +1,6 @@
 // The registry and environment through Windows' own calls, in the test's
 // wine prefix: values written here, read back through SystemPlaces, and
 // removed again.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <gtest/gtest.h>

@@ -1,7 +1,5 @@
 // install and uninstall on Windows: a module the running game holds is left
 // alone with one clear message, and ostrelle.exe goes beside the game.
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <gtest/gtest.h>
