@@ -5,9 +5,10 @@ set -euo pipefail
 # The Windows build's tests use mingw's posix thread model
 # (x86_64-w64-mingw32-g++-posix), the shipped module its win32 one. GNU patch
 # applies the diff of check --fix --dry-run in the tool's tests.
-# nlohmann-json3-dev writes the tool's --json output, in both builds.
+# nlohmann-json3-dev writes the tool's --json output, in both builds. Every
+# preset compiles through ccache (cmake/ccache.sh).
 packages=(
-    cmake ninja-build g++ clang clang-format libclang-rt-14-dev
+    cmake ninja-build ccache g++ clang clang-format libclang-rt-14-dev
     googletest libgtest-dev libbenchmark-dev
     g++-mingw-w64-x86-64 g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32
     mingw-w64-tools binutils-mingw-w64-x86-64 wine wine64
