@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh build
 cmake --preset release >/dev/null
 cmake --build --preset release --target ostrelle
 ./build/release/tools/ostrelle/ostrelle sim tools/ostrelle/examples/cocking.scenario \
