@@ -12,5 +12,7 @@ extern const char kSourceDir[];
 extern const char kBuiltTool[];
 extern const char kBuiltModule[];
 extern const char kStandinHost[];
+extern const char kPlantedLoader[];
+extern const char kShellImporter[];
 
 }  // namespace testing_support

@@ -7,15 +7,20 @@
 #include <utility>
 
 #include "ostrelle/platform/program.h"
+#include "ostrelle/platform/system_library_win32.h"
 #include "ostrelle/platform/wide_text_win32.h"
 
 namespace ostrelle::tool {
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    static const auto splitCommandLine =
+        SystemFunction<decltype(CommandLineToArgvW)>(L"shell32.dll", "CommandLineToArgvW");
     int count = 0;
-    wchar_t** const wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    wchar_t** const wide =
+        splitCommandLine == nullptr ? nullptr : splitCommandLine(GetCommandLineW(), &count);
     if (wide == nullptr) {
-        // Only when memory has run out: the ANSI arguments are better than none.
+        // Only when memory has run out, or shell32 cannot be loaded: the ANSI
+        // arguments are better than none.
         return std::vector<std::string>(argv + std::min(argc, 1), argv + argc);
     }
     std::vector<std::string> args;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ostrelle/common/paths.h"
+#include "ostrelle/platform/system_library_win32.h"
 #include "ostrelle/platform/system_places.h"
 #include "ostrelle/platform/wide_text_win32.h"
 
@@ -44,18 +45,23 @@ class WindowsPlaces final : public Places {
     // RRF_RT_REG_SZ takes REG_EXPAND_SZ too, expanded: launchers write either.
     std::optional<std::string> RegistryString(RegistryRoot root, std::string_view key,
                                               std::string_view value) override {
+        static const auto readValue =
+            SystemFunction<decltype(RegGetValueW)>(L"advapi32.dll", "RegGetValueW");
+        if (readValue == nullptr) {
+            return std::nullopt;
+        }
         const std::wstring wideKey = Wide(key);
         const std::wstring wideValue = Wide(value);
         DWORD bytes = 0;
-        LSTATUS status = RegGetValueW(RootKey(root), wideKey.c_str(), wideValue.c_str(),
-                                      RRF_RT_REG_SZ, nullptr, nullptr, &bytes);
+        LSTATUS status = readValue(RootKey(root), wideKey.c_str(), wideValue.c_str(), RRF_RT_REG_SZ,
+                                   nullptr, nullptr, &bytes);
         std::wstring text;
         // The value can grow between the two calls.
         while (status == ERROR_SUCCESS || status == ERROR_MORE_DATA) {
             text.assign(bytes / sizeof(wchar_t) + 1, L'\0');
             bytes = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-            status = RegGetValueW(RootKey(root), wideKey.c_str(), wideValue.c_str(), RRF_RT_REG_SZ,
-                                  nullptr, text.data(), &bytes);
+            status = readValue(RootKey(root), wideKey.c_str(), wideValue.c_str(), RRF_RT_REG_SZ,
+                               nullptr, text.data(), &bytes);
             if (status == ERROR_SUCCESS) {
                 text.resize(bytes / sizeof(wchar_t));
                 while (!text.empty() && text.back() == L'\0') {
