@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Rewrites the tool's recorded outputs (tests/tools/ostrelle/golden/expected)
-# from the current debug build, for review with git diff before committing.
+# Rewrites every recorded output the tests compare against (the tool's
+# outputs in tests/tools/ostrelle/golden/expected and the sim trace in
+# tests/tools/ostrelle/expected) from the current debug build, for review with
+# git diff before committing. The cases that rewrote a recording report
+# themselves as skipped.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset debug >/dev/null
 cmake --build --preset debug --target tool_tests
-OSTRELLE_UPDATE_GOLDEN=1 build/debug/tests/tool_tests --gtest_filter='*Golden*' --gtest_brief=1
-git status --short tests/tools/ostrelle/golden/expected
+OSTRELLE_UPDATE_GOLDEN=1 build/debug/tests/tool_tests \
+    --gtest_filter='Check/Golden.*:Commands/Golden.*:SimCommand.BundledScenarioGivesTheReviewedTrace' \
+    --gtest_brief=1
+git status --short tests/tools/ostrelle/golden/expected tests/tools/ostrelle/expected

@@ -10,7 +10,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -18,6 +17,7 @@
 
 #include "support/build_paths.h"
 #include "support/case_names.h"
+#include "support/recordings.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
@@ -158,9 +158,9 @@ TEST_P(Golden, OutputMatchesTheRecording) {
     const Outcome outcome = doctor ? RunDoctor(c) : RunInFolder(c);
     const std::string actual = Record(c.args, outcome, c.after);
     const fs::path file = kGolden / "expected" / (c.name + ".txt");
-    if (std::getenv("OSTRELLE_UPDATE_GOLDEN") != nullptr) {
+    if (testing_support::RewritingRecordings()) {
         testing_support::WriteFile(file, actual);
-        return;
+        GTEST_SKIP() << "rewrote " << file.string();
     }
     ASSERT_TRUE(fs::exists(file)) << file << " is missing: run scripts/update_golden.sh";
     ExpectSameRecord(testing_support::ReadBytes(file), actual, IsJsonRun(c.args));

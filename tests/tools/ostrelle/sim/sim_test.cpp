@@ -9,6 +9,7 @@
 #include "platform/memory_file_system.h"
 #include "state/mod_state.h"
 #include "support/build_paths.h"
+#include "support/recordings.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 
@@ -33,7 +34,12 @@ TEST(SimCommand, BundledScenarioGivesTheReviewedTrace) {
                            out, err);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(err, "");
-    EXPECT_EQ(out, ReadBytes(kSource / "tests/tools/ostrelle/expected/cocking.trace"));
+    const fs::path trace = kSource / "tests/tools/ostrelle/expected/cocking.trace";
+    if (testing_support::RewritingRecordings()) {
+        testing_support::WriteFile(trace, out);
+        GTEST_SKIP() << "rewrote " << trace.string();
+    }
+    EXPECT_EQ(out, ReadBytes(trace));
 }
 
 TEST(SimCommand, MalformedScenarioNamesLineAndColumn) {
