@@ -175,7 +175,7 @@ int Help(std::ostream& out) {
 }
 
 int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
-    const FixRun run = FixConfiguration(PathFromUtf8(file));
+    const FixRun run = FixConfiguration(SystemFileAccess(), SystemFileWriter(), PathFromUtf8(file));
     if (!run.error.empty()) {
         err << "ostrelle: " << run.error << '\n';
     }
@@ -188,7 +188,7 @@ int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err
 }
 
 int PreviewFix(const std::string& file, bool json, std::ostream& out) {
-    const DryRun dryRun = DryRunFix(PathFromUtf8(file), file);
+    const DryRun dryRun = DryRunFix(SystemFileAccess(), PathFromUtf8(file), file);
     out << (json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
     return dryRun.ExitStatus();
 }

@@ -33,8 +33,8 @@ int DryRun::ExitStatus() const {
     return diff.empty() ? 0 : 1;
 }
 
-DryRun DryRunFix(const std::filesystem::path& file, const std::string& name) {
-    const std::string bytes = ReadConfigurationFile(SystemFileAccess(), file);
+DryRun DryRunFix(FileAccess& files, const std::filesystem::path& file, const std::string& name) {
+    const std::string bytes = ReadConfigurationFile(files, file);
     DryRun dryRun;
     if (std::optional<std::string> why = WhyNotFixable(bytes)) {
         dryRun.run.untouched = std::move(*why);

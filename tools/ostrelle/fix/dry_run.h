@@ -17,10 +17,10 @@ struct DryRun {
     int ExitStatus() const;
 };
 
-// Reads the file and writes nothing; name is the file as given, for the
-// report and the diff's headers. Throws CheckError when the file cannot be
-// read.
-DryRun DryRunFix(const std::filesystem::path& file, const std::string& name);
+// Reads the file through files and writes nothing; name is the file as
+// given, for the report and the diff's headers. Throws CheckError when the
+// file cannot be read.
+DryRun DryRunFix(FileAccess& files, const std::filesystem::path& file, const std::string& name);
 
 // What --fix would fix, then the diff.
 std::string FormatDryRun(const DryRun& dryRun);

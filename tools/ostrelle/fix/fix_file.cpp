@@ -19,8 +19,7 @@ constexpr int kReadsTried = 3;
 constexpr int kWriteError = 2;
 
 // Replacing a symbolic link would leave the file it names as it was.
-fs::path FileBehindLinks(const fs::path& file) {
-    FileAccess& files = SystemFileAccess();
+fs::path FileBehindLinks(FileAccess& files, const fs::path& file) {
     if (files.IsSymbolicLink(file)) {
         return files.FollowLinks(file).value_or(file);
     }
@@ -62,11 +61,12 @@ std::optional<fs::path> CreateUnderFreeName(FileWriter& writer, const fs::path& 
 // The bytes with the file's state around the read; when the state differs
 // after the read from before it, another program wrote meanwhile, and the
 // file is read again. The compare before the write catches what is left.
-FileAsRead ReadWithState(FileWriter& writer, const fs::path& file, const fs::path& target) {
+FileAsRead ReadWithState(FileAccess& files, FileWriter& writer, const fs::path& file,
+                         const fs::path& target) {
     FileAsRead read;
     for (int attempt = 0; attempt < kReadsTried; ++attempt) {
         const std::optional<FileState> before = writer.State(target);
-        read.bytes = ReadConfigurationFile(SystemFileAccess(), file);
+        read.bytes = ReadConfigurationFile(files, file);
         const std::optional<FileState> after = writer.State(target);
         read.state = after.value_or(FileState{});
         if (before && after && before->SameStamp(*after)) {
@@ -102,9 +102,9 @@ bool FixRun::HasReport() const {
     return error.empty() || refused;
 }
 
-FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
-    const fs::path target = FileBehindLinks(file);
-    const FileAsRead read = ReadWithState(writer, file, target);
+FixRun FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& file) {
+    const fs::path target = FileBehindLinks(files, file);
+    const FileAsRead read = ReadWithState(files, writer, file, target);
     const std::string& bytes = read.bytes;
     FixRun run;
     run.report = CheckBytes(PathText(file), bytes);
@@ -152,7 +152,7 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
                             "; its backup " + run.backup + " holds the original";
                 return run;
         }
-        run.report = CheckConfiguration(SystemFileAccess(), file);
+        run.report = CheckConfiguration(files, file);
         return run;
     }
     const std::optional<fs::path> fresh =
@@ -177,7 +177,7 @@ FixRun FixConfiguration(const fs::path& file, FileWriter& writer) {
                         "; it is as it was, and so is its backup " + run.backup;
             return run;
     }
-    run.report = CheckConfiguration(SystemFileAccess(), file);
+    run.report = CheckConfiguration(files, file);
     return run;
 }
 

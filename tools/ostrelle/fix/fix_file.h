@@ -15,6 +15,7 @@
 #include "ostrelle/check/check.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/fix/fix.h"
+#include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/file_writer.h"
 
 namespace ostrelle::tool {
@@ -39,8 +40,9 @@ struct FixRun {
     bool HasReport() const;
 };
 
-// Throws CheckError when the file cannot be read.
-FixRun FixConfiguration(const std::filesystem::path& file, FileWriter& writer = SystemFileWriter());
+// Reads through files and writes through writer. Throws CheckError when the
+// file cannot be read.
+FixRun FixConfiguration(FileAccess& files, FileWriter& writer, const std::filesystem::path& file);
 
 // What was fixed and where the original went, to stand above the report.
 std::string FormatFixSummary(const FixRun& run);

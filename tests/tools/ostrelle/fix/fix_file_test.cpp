@@ -322,7 +322,7 @@ TEST_P(EditDuringFix, KeepsTheEditAndWritesNothing) {
         names.insert("Other.ini");
     }
     EditingWriter writer(GetParam());
-    const FixRun run = FixConfiguration(file, writer);
+    const FixRun run = FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file);
     ASSERT_NE(writer.saved, "");
     EXPECT_EQ(run.ExitStatus(), 2);
     EXPECT_EQ(ReadBytes(file), writer.saved);
@@ -484,7 +484,7 @@ class FailedWrite : public FixFile, public testing::WithParamInterface<Failure> 
 TEST_P(FailedWrite, LeavesTheOriginalWhole) {
     const fs::path file = Write(kSlips);
     FailingWriter writer(GetParam().step);
-    const FixRun run = FixConfiguration(file, writer);
+    const FixRun run = FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file);
     EXPECT_EQ(run.ExitStatus(), 2);
     EXPECT_EQ(ReadBytes(file), kSlips);
     const std::string backup = file.string() + ".bak";
