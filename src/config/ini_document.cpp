@@ -14,16 +14,6 @@ bool IsBlank(char byte) {
     return byte == ' ' || (byte >= '\t' && byte <= '\r');  // tab, LF, VT, FF, CR
 }
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    return text;
-}
-
 // A backslash directly before an "=" always escapes it: an escape pair ends in
 // "=", so no earlier pair can have taken that backslash.
 std::size_t FindUnescapedEquals(std::string_view line) {
@@ -52,8 +42,8 @@ LineKind ParseKeyValue(std::string_view line, ParsedLine& parts) {
     if (equals == std::string_view::npos) {
         return LineKind::Unrecognised;
     }
-    UnescapeKey(Trim(line.substr(0, equals)), parts.name);
-    parts.value.assign(Trim(line.substr(equals + 1)));
+    UnescapeKey(TrimDocumentBlanks(line.substr(0, equals)), parts.name);
+    parts.value.assign(TrimDocumentBlanks(line.substr(equals + 1)));
     return LineKind::KeyValue;
 }
 
@@ -65,7 +55,7 @@ LineKind ParseHeaderOrKeyValue(std::string_view line, ParsedLine& parts) {
     if (close == std::string_view::npos) {
         return ParseKeyValue(line, parts);
     }
-    parts.name.assign(Trim(line.substr(1, close - 1)));
+    parts.name.assign(TrimDocumentBlanks(line.substr(1, close - 1)));
     return LineKind::Section;
 }
 
@@ -74,7 +64,7 @@ LineKind ParseHeaderOrKeyValue(std::string_view line, ParsedLine& parts) {
 constexpr std::size_t kFirstCapacity = 8;
 
 void NormalizeInPlace(std::string& name) {
-    const std::string_view trimmed = Trim(name);
+    const std::string_view trimmed = TrimDocumentBlanks(name);
     name.erase(static_cast<std::size_t>(trimmed.data() - name.data()) + trimmed.size());
     name.erase(0, static_cast<std::size_t>(trimmed.data() - name.data()));
     for (char& byte : name) {
@@ -153,10 +143,20 @@ void AddLines(IniLines lines, IniDocument& document, IniLineObserver* observer) 
 
 }  // namespace
 
+std::string_view TrimDocumentBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    return text;
+}
+
 LineKind ParseIniLine(std::string_view line, ParsedLine& parts) {
     parts.name.clear();
     parts.value.clear();
-    line = Trim(line);
+    line = TrimDocumentBlanks(line);
     if (line.empty()) {
         return LineKind::None;
     }

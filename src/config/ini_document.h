@@ -34,6 +34,10 @@ struct ParsedLine {
     std::string value;  // a KeyValue's value, trimmed
 };
 
+// Without the six blank bytes (space, tab, LF, CR, FF, VT) around it: what the
+// document reader trims from names, values and lines.
+std::string_view TrimDocumentBlanks(std::string_view text);
+
 // Classifies one line and splits it into name and value. Empties both fields
 // of parts first, so one ParsedLine serves a whole file.
 LineKind ParseIniLine(std::string_view line, ParsedLine& parts);

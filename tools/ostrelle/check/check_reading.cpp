@@ -59,10 +59,11 @@ class TextKeeper {
         if (part.empty()) {
             return {};
         }
-        const std::string_view trimmed = TrimBlanks(kept);
+        // The document reader's blanks, which include the list reader's.
+        const std::string_view trimmed = TrimDocumentBlanks(kept);
         const std::array<std::string_view, 3> candidates = {
             trimmed,
-            trimmed.starts_with('[') ? TrimBlanks(trimmed.substr(1)) : std::string_view(),
+            trimmed.starts_with('[') ? TrimDocumentBlanks(trimmed.substr(1)) : std::string_view(),
             trimmed.size() >= part.size() ? trimmed.substr(trimmed.size() - part.size())
                                           : std::string_view(),
         };
@@ -93,18 +94,6 @@ class TextKeeper {
 
     static std::string_view TrimCr(std::string_view line) {
         return line.ends_with('\r') ? line.substr(0, line.size() - 1) : line;
-    }
-
-    // The document reader's blanks, which include the list reader's.
-    static std::string_view TrimBlanks(std::string_view text) {
-        const auto blank = [](char byte) { return byte == ' ' || (byte >= '\t' && byte <= '\r'); };
-        while (!text.empty() && blank(text.back())) {
-            text.remove_suffix(1);
-        }
-        while (!text.empty() && blank(text.front())) {
-            text.remove_prefix(1);
-        }
-        return text;
     }
 
     std::string_view rest_;
