@@ -164,6 +164,32 @@ TEST_F(DoubleClick, NothingInstalledWithoutEnter) {
     EXPECT_TRUE(out_.ends_with(kClose)) << out_;
 }
 
+// Only Enter alone, or y or yes, installs: an answer that means no, or
+// anything else typed, stops with nothing written.
+TEST_F(DoubleClick, InstallsOnlyOnEnterOrYes) {
+    const struct {
+        const char* answer;
+        bool installs;
+    } cases[] = {
+        {"\n", true},   {"\r\n", true},    {"y\n", true},     {"YES\r\n", true},
+        {"n\n", false}, {"no\n", false},   {"q\n", false},    {"N\r\n", false},
+        {" \n", false}, {"yess\n", false}, {"stop\n", false}, {"\x1b\n", false},
+    };
+    for (const auto& c : cases) {
+        GameFolder& game = InstallGame();
+        const int status = Start(std::string(c.answer) + "\n");
+        EXPECT_EQ(fs::exists(game.path() / "Ostrelle.asi"), c.installs) << c.answer;
+        EXPECT_EQ(fs::exists(game.path() / "Ostrelle.ini"), c.installs) << c.answer;
+        if (!c.installs) {
+            EXPECT_EQ(status, 3) << c.answer;
+            EXPECT_NE(out_.find("nothing was installed"), std::string::npos) << out_;
+        }
+        EXPECT_TRUE(out_.ends_with(kClose)) << out_;
+        games_.clear();
+        libraries_.clear();
+    }
+}
+
 // Started alone from inside the zip, the program has no release beside it:
 // it says so before it asks for anything.
 TEST_F(DoubleClick, AnIncompleteReleaseIsRefusedBeforeTheQuestion) {
