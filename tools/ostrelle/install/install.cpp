@@ -222,11 +222,14 @@ FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const cha
         for (const std::string& place : discovery.looked) {
             choice.reason += "  " + place + '\n';
         }
+        for (const std::string& damaged : discovery.damaged) {
+            choice.reason += damaged + '\n';
+        }
         choice.reason += "name the folder that holds RDR2.exe: " + nameIt;
     } else {
         choice.reason = "found the game in more than one folder:\n";
         for (const FolderFound& found : choice.found) {
-            choice.reason += "  " + found.folder + "  (" + found.where + ")\n";
+            choice.reason += "  " + PrintableWhole(found.folder) + "  (" + found.where + ")\n";
         }
         choice.reason += "name the one to use: " + nameIt;
     }
@@ -385,8 +388,8 @@ InstallRun NotChosen(const FolderChoice& choice, bool uninstall, bool dryRun) {
 FolderChoice AskWhichFolder(const FolderChoice& choice, std::istream& answers, std::ostream& out) {
     out << "found the game in more than one folder:\n";
     for (std::size_t at = 0; at < choice.found.size(); ++at) {
-        out << "  " << at + 1 << ". " << choice.found[at].folder << "  (" << choice.found[at].where
-            << ")\n";
+        out << "  " << at + 1 << ". " << PrintableWhole(choice.found[at].folder) << "  ("
+            << choice.found[at].where << ")\n";
     }
     std::string answer;
     while (true) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ostrelle/common/json.h"
+#include "ostrelle/common/text.h"
 #include "ostrelle/install/install.h"
 
 namespace ostrelle::tool {
@@ -20,8 +21,9 @@ std::string Remark(const InstallRun& run, const FileOutcome& file) {
 std::string FormatInstall(const InstallRun& run) {
     const char* command = run.uninstall ? "uninstall" : "install";
     const std::string where = run.found.empty() ? "command line" : run.found.front().where;
-    std::string text = std::string("ostrelle ") + command + ": game folder " + run.folder +
-                       " (from " + (where == "command line" ? "the " : "") + where + ")\n";
+    std::string text = std::string("ostrelle ") + command + ": game folder " +
+                       PrintableWhole(run.folder) + " (from " +
+                       (where == "command line" ? "the " : "") + where + ")\n";
     if (run.dryRun) {
         text += std::string("dry run: nothing was changed; ") + command + " would do this:\n";
     }
