@@ -8,6 +8,7 @@
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/host_log.h"
+#include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/verdicts.h"
 
 namespace ostrelle::tool {
@@ -105,6 +106,8 @@ class Doctor {
             part.image = ReadImageVersionOfFile(files_, path);
             if (!part.image) {
                 Unreadable(part);
+            } else if (spec.role == Role::Module && !IsOstrelle(*part.image)) {
+                NotOstrelle(part, path, spec);
             } else if (part.image->kind == ImageKind::NotPe) {
                 Warn(part.part, DoctorCode::NotAProgram,
                      part.file + " is not a Windows program file; it may be damaged",
@@ -117,6 +120,14 @@ class Doctor {
             CheckConfigurationFile(part, path);
         }
         return part;
+    }
+
+    // Another file under the module's name: no Ostrelle is in place.
+    void NotOstrelle(PartReport& part, const fs::path& path, const GamePart& spec) {
+        const std::optional<FileFacts> facts = files_.Facts(path);
+        part.state = PartState::NotOstrelle;
+        part.fix = WhatItIsInstead(*part.image, facts ? facts->size : 0) + ": move it away, then " +
+                   spec.fixWhenMissing;
     }
 
     static void Unreadable(PartReport& part) {

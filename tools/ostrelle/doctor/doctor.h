@@ -22,9 +22,10 @@ namespace ostrelle::tool {
 enum class PartState : std::uint8_t {
     Found,
     Missing,
-    Misplaced,   // missing here, but one folder down
-    NotAFile,    // the name is taken by a folder or something else that is no file
-    Unreadable,  // the file is there but cannot be read
+    Misplaced,    // missing here, but one folder down
+    NotAFile,     // the name is taken by a folder or something else that is no file
+    Unreadable,   // the file is there but cannot be read
+    NotOstrelle,  // the module's name is taken by a file that is not Ostrelle
 };
 
 struct PartReport {
@@ -133,8 +134,9 @@ struct DoctorReport {
     std::vector<PartReport> parts;
     std::vector<DoctorFinding> findings;  // all warnings
     std::vector<DoctorFinding> notes;
-    // Other .asi files with the module's very bytes, relative to the folder,
-    // '/' between names.
+    // The other .asi files the ASI loader loads that are Ostrelle (its very
+    // bytes, or its product name), relative to the folder, '/' between names;
+    // one that stands in for a missing Ostrelle.asi among them.
     std::vector<std::string> copies;
     std::optional<HostLog> hostLog;      // when the folder holds one
     std::optional<ProtonReport> proton;  // when Proton runs the game

@@ -16,6 +16,8 @@ const char* StateName(PartState state) {
             return "misplaced";
         case PartState::NotAFile:
             return "not-a-file";
+        case PartState::NotOstrelle:
+            return "not-ostrelle";
         case PartState::Unreadable:
             break;
     }

@@ -1,5 +1,6 @@
 #include "ostrelle/install/install.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 #include <utility>
@@ -8,6 +9,7 @@
 #include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/doctor/folder_listing.h"
+#include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/pe_version.h"
 
 namespace ostrelle::tool {
@@ -188,6 +190,29 @@ std::optional<std::string> MisplacedInScripts(const DoctorReport& report) {
     return std::nullopt;
 }
 
+// Every file the ASI loader would load that is Ostrelle: the module in place,
+// under its own name or another, one in scripts/ alone, and every copy.
+std::vector<std::string> ModulesLoaded(const DoctorReport& report) {
+    std::vector<std::string> loaded;
+    const auto add = [&](const std::string& name) {
+        if (std::none_of(loaded.begin(), loaded.end(),
+                         [&](const std::string& had) { return EqualsIgnoringCase(had, name); })) {
+            loaded.push_back(name);
+        }
+    };
+    const PartReport& module = report.parts.at(static_cast<std::size_t>(Role::Module));
+    if (module.state == PartState::Found) {
+        add(module.file);
+    }
+    if (const std::optional<std::string> there = MisplacedInScripts(report)) {
+        add(*there);
+    }
+    for (const std::string& copy : report.copies) {
+        add(copy);
+    }
+    return loaded;
+}
+
 InstallRun Begun(const InstallRequest& request, bool uninstall) {
     InstallRun run;
     run.uninstall = uninstall;
@@ -328,16 +353,8 @@ InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest
     if (!listing) {
         return run;
     }
-    std::vector<std::string> removed;
-    const FolderEntry* module = FindName(*listing, kModuleName);
-    if (module != nullptr && module->kind == EntryKind::File) {
-        removed.push_back(PathText(module->name));
-    }
     const DoctorReport before = Diagnose(files, request.game, request.toolVersion);
-    if (const std::optional<std::string> loaded = MisplacedInScripts(before)) {
-        removed.push_back(*loaded);
-    }
-    removed.insert(removed.end(), before.copies.begin(), before.copies.end());
+    const std::vector<std::string> removed = ModulesLoaded(before);
     for (const std::string& name : removed) {
         if (HeldOpen(request.game / PathFromUtf8(name))) {
             run.error = CloseTheGame(name);
@@ -354,6 +371,10 @@ InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest
             }
         }
         run.files.push_back({name, FileAction::Removed});
+    }
+    const PartReport& module = before.parts.at(static_cast<std::size_t>(Role::Module));
+    if (module.state == PartState::NotOstrelle) {
+        run.files.push_back({module.file, FileAction::Kept});
     }
     if (FindName(*listing, kIniName) != nullptr) {
         run.files.push_back({NameInFolder(*listing, kIniName), FileAction::Kept});

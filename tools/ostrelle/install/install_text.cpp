@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "config/configuration.h"
+
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/install/install.h"
@@ -11,6 +13,9 @@ namespace {
 std::string Remark(const InstallRun& run, const FileOutcome& file) {
     if (file.action != FileAction::Kept) {
         return "";
+    }
+    if (!EqualsIgnoringCase(file.name, kConfigurationFile)) {
+        return ": it is not Ostrelle, so it stays as it is";
     }
     return run.uninstall ? ": your settings stay for a later install"
                          : ": an Ostrelle.ini there is never overwritten; its check is below";

@@ -67,7 +67,8 @@ class DoubleClick : public testing::Test {
         places_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath",
                                   PathText(steam_));
         release_.Write("Ostrelle.asi",
-                       Pe(ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION).value().parts));
+                       tool_testing::OstrellePe(
+                           ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION).value().parts));
         release_.Write("Ostrelle.ini", tool_testing::kCleanIni);
         release_.Write("ostrelle.exe", Pe(std::nullopt));
     }

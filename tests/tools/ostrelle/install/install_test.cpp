@@ -32,8 +32,8 @@ using tool_testing::GameFolder;
 using tool_testing::kToolVersion;
 using tool_testing::Pe;
 
-const std::string kNewModule = Pe({{2, 3, 4, 0}});
-const std::string kOldModule = Pe({{2, 2, 0, 0}});
+const std::string kNewModule = tool_testing::OstrellePe({2, 3, 4, 0});
+const std::string kOldModule = tool_testing::OstrellePe({2, 2, 0, 0});
 constexpr char kShippedIni[] = "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_BOW\n";
 constexpr char kPlayersIni[] = "; mine\r\n[General]\r\nENABLED=0\r\n";
 
@@ -245,6 +245,32 @@ TEST_F(Install, UninstallRemovesTheModuleFromScriptsAlone) {
     game_.Put("backup/Ostrelle.asi", kNewModule);
     EXPECT_TRUE(RunUninstall().files.empty());
     EXPECT_TRUE(fs::exists(game_.path() / "backup/Ostrelle.asi"));
+}
+
+// Without Ostrelle.asi, every copy the loader would load goes, whatever it is
+// called; a file under the module's name that is not Ostrelle stays.
+TEST_F(Install, UninstallRemovesEveryCopyTheLoaderLoads) {
+    game_.Remove("Ostrelle.asi");
+    game_.Put("Ostrelle - Copy.asi", kNewModule);
+    game_.Put("scripts/Ostrelle (1).asi", kNewModule);
+    game_.Put("Ostrelle_old.asi", kOldModule);
+    game_.Put("Other.asi", Pe({{1, 0, 0, 0}}));
+    const InstallRun run = RunUninstall();
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(Actions(run),
+              (std::map<std::string, std::string>{{"Ostrelle - Copy.asi", "removed"},
+                                                  {"scripts/Ostrelle (1).asi", "removed"},
+                                                  {"Ostrelle_old.asi", "removed"}}));
+    EXPECT_EQ(FileNames(game_.path()).count("Ostrelle - Copy.asi"), 0u);
+    EXPECT_FALSE(fs::exists(game_.path() / "scripts/Ostrelle (1).asi"));
+    EXPECT_FALSE(fs::exists(game_.path() / "Ostrelle_old.asi"));
+    EXPECT_TRUE(fs::exists(game_.path() / "Other.asi"));
+
+    game_.Put("Ostrelle.asi", "not Ostrelle");
+    const InstallRun kept = RunUninstall();
+    EXPECT_EQ(Actions(kept), (std::map<std::string, std::string>{{"Ostrelle.asi", "kept"}}));
+    EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.asi"), "not Ostrelle");
+    EXPECT_NE(ostrelle::tool::FormatInstall(kept).find("it is not Ostrelle"), std::string::npos);
 }
 
 // A module there that cannot be read is neither compared nor replaced.
