@@ -52,6 +52,7 @@ class Doctor {
             report_.hostLog = ReadHostLog(files_, folder_, *entry);
         }
         FindCopies(files_, folder_, listing_, report_);
+        NoteLeftovers(listing_, report_);
         if (steam_) {
             JudgeProton(report_, *steam_);
         }

@@ -54,6 +54,7 @@ enum class DoctorCode : std::uint8_t {
     NoHostLog,           // note: the host has not run in this folder
     ModuleCopy,          // a second copy of the module, which the loader loads too
     ProtonLoadsBuiltIn,  // under Proton, wine's own loader library wins over the ASI loader
+    Leftover,            // note: an old file a replace left while a program used it
 };
 
 // The stable name of each, such as "version-differs", the same in text and

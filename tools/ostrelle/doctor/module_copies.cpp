@@ -48,6 +48,34 @@ class SameBytes {
 
 }  // namespace
 
+bool IsLeftover(std::string_view name) {
+    for (const std::string_view file : {"ostrelle.asi.old", "ostrelle.exe.old"}) {
+        if (name.size() >= file.size() && EqualsIgnoringCase(name.substr(0, file.size()), file) &&
+            name.substr(file.size()).find_first_not_of("0123456789") == std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void NoteLeftovers(const FolderListing& listing, DoctorReport& report) {
+    for (const FolderEntry& entry : listing.entries) {
+        const std::string name = PathText(entry.name);
+        if (entry.kind != EntryKind::File || !IsLeftover(name)) {
+            continue;
+        }
+        const std::string was = name.substr(0, name.rfind('.'));
+        report.notes.push_back(
+            {"module",
+             DoctorCode::Leftover,
+             name + " is the old " + was +
+                 ", left when it was replaced while a running program used it; nothing loads it",
+             "ostrelle install or uninstall removes it once the game is closed, or delete it "
+             "then",
+             {}});
+    }
+}
+
 bool IsOstrelle(const ImageVersion& image) {
     return image.kind == ImageKind::Versioned && image.productName == kProductName;
 }

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "ostrelle/doctor/doctor.h"
 #include "ostrelle/doctor/pe_version.h"
 #include "ostrelle/platform/file_access.h"
 
@@ -24,6 +26,14 @@ bool IsOstrelle(const ImageVersion& image);
 // What a file that takes the module's name is instead, for a message: "it is
 // empty", "it is no program file", ...
 std::string WhatItIsInstead(const ImageVersion& image, std::uint64_t size);
+
+// Whether the name is one a replace gives the old module or ostrelle.exe when
+// a running program maps it (Ostrelle.asi.old, ostrelle.exe.old2, in any
+// case); the ASI loader does not load these.
+bool IsLeftover(std::string_view name);
+
+// Notes each leftover in the listing: the doctor changes nothing, but says.
+void NoteLeftovers(const FolderListing& listing, DoctorReport& report);
 
 struct ModuleCopy {
     std::string name;  // relative to the game folder, '/' between names

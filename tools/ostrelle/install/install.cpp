@@ -10,6 +10,7 @@
 #include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/pe_version.h"
 
 namespace ostrelle::tool {
@@ -38,12 +39,49 @@ std::string CloseTheGame(const std::string& name) {
            "ostrelle again; nothing was changed";
 }
 
+// What the system says stops name from being read, or replaced or removed
+// (`doing`), in words that say what to do; nothing when it names nothing.
+std::optional<std::string> Obstructed(const fs::path& path, const std::string& name, Intent intent,
+                                      const char* doing) {
+    const ObstacleFound found = FindObstacle(path, intent);
+    switch (found.kind) {
+        case Obstacle::None:
+            return std::nullopt;
+        case Obstacle::InUse:
+            return CloseTheGame(name);
+        case Obstacle::ReadOnly:
+            return name + " is read-only, so it cannot be " + doing +
+                   ": right-click it in Explorer, choose Properties, clear Read-only and press "
+                   "OK, then run ostrelle again; nothing was changed";
+        case Obstacle::AccessDenied:
+            return "this account may not " +
+                   std::string(intent == Intent::Read ? "read " : "change ") + name + " (" +
+                   found.system +
+                   "): give it the permission (on Windows: the file's Properties, Security), or "
+                   "run ostrelle as an account that has it; nothing was changed";
+        case Obstacle::Other:
+            break;
+    }
+    return "cannot open " + name + ": " + found.system + "; nothing was changed";
+}
+
 // The game folder's listing, or why it is no game folder.
 std::optional<FolderListing> ListGameFolder(FileAccess& files, const fs::path& game,
                                             std::string& error) {
     FolderListing listing = files.ListFolder(game);
     if (!listing.listed) {
-        error = "cannot look into " + PathText(game) + ": " + listing.error;
+        const std::string folder = "the game folder " + PathText(game);
+        const ObstacleFound found = FindObstacle(game, Intent::Read);
+        if (found.kind == Obstacle::InUse) {
+            error = folder + " is held open by another program (" + found.system +
+                    "): close the game, and programs that look into the folder, then run "
+                    "ostrelle again; nothing was changed";
+        } else if (found.kind == Obstacle::AccessDenied) {
+            error = "this account may not look into " + folder + " (" + found.system +
+                    "): give it the permission, or run ostrelle as an account that has it";
+        } else {
+            error = "cannot look into " + PathText(game) + ": " + listing.error;
+        }
         return std::nullopt;
     }
     const FolderEntry* program = FindName(listing, "RDR2.exe");
@@ -106,12 +144,11 @@ bool ReplaceAtomically(FileWriter& writer, const fs::path& target, const Planned
             return true;
         }
         writer.Remove(fresh);
-        if (HeldOpen(target)) {
-            error = CloseTheGame(copy.name);
-        } else if (written == FileWriter::Written::Changed) {
+        if (written == FileWriter::Written::Changed) {
             error = copy.name + " changed while it was being replaced; run ostrelle again";
         } else {
-            error = "cannot replace " + copy.name + ": " + why;
+            error = Obstructed(target, copy.name, Intent::Replace, "replaced")
+                        .value_or("cannot replace " + copy.name + ": " + why);
         }
         return false;
     }
@@ -152,8 +189,10 @@ std::optional<PlannedCopy> PlanCopy(FileAccess& files, FileWriter& writer,
     std::optional<FileAsRead> present = ReadWithState(files, writer, game / entry->name);
     if (!present) {
         // Unread, it could only be replaced blind, or refused later as changed.
-        error = "cannot read " + copy.name + " in " + PathText(game) +
-                ": check its permissions, then run ostrelle again; nothing was changed";
+        error =
+            Obstructed(game / entry->name, copy.name, Intent::Read, "read")
+                .value_or("cannot read " + copy.name + " in " + PathText(game) +
+                          ": check its permissions, then run ostrelle again; nothing was changed");
         return std::nullopt;
     }
     copy.present = std::move(*present);
@@ -211,6 +250,24 @@ std::vector<std::string> ModulesLoaded(const DoctorReport& report) {
         add(copy);
     }
     return loaded;
+}
+
+// The old files earlier replaces left, removed now that they are free; one
+// still in use, as the one this run's replace left while the game runs,
+// stays and is said to.
+void ClearLeftovers(FileAccess& files, FileWriter& writer, const fs::path& game, bool dryRun,
+                    InstallRun& run) {
+    for (const FolderEntry& entry : files.ListFolder(game).entries) {
+        const std::string name = PathText(entry.name);
+        if (entry.kind != EntryKind::File || !IsLeftover(name)) {
+            continue;
+        }
+        if (!dryRun) {
+            writer.Remove(game / entry.name);
+        }
+        const bool left = !dryRun && writer.State(game / entry.name).has_value();
+        run.files.push_back({name, left ? FileAction::Left : FileAction::Removed});
+    }
 }
 
 InstallRun Begun(const InstallRequest& request, bool uninstall) {
@@ -271,6 +328,8 @@ const char* ActionName(FileAction action) {
             return "kept";
         case FileAction::Removed:
             return "removed";
+        case FileAction::Left:
+            return "left";
         case FileAction::Unchanged:
             break;
     }
@@ -329,9 +388,12 @@ InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& 
     }
     // Every file that would be replaced is free, or nothing is changed.
     for (const PlannedCopy& copy : plan) {
-        if (copy.action == FileAction::Replaced &&
-            HeldOpen(request.game / PathFromUtf8(copy.name))) {
-            run.error = CloseTheGame(copy.name);
+        if (copy.action != FileAction::Replaced) {
+            continue;
+        }
+        if (auto obstacle = Obstructed(request.game / PathFromUtf8(copy.name), copy.name,
+                                       Intent::Replace, "replaced")) {
+            run.error = std::move(*obstacle);
             return run;
         }
     }
@@ -343,6 +405,7 @@ InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& 
         }
         run.files.push_back({copy.name, copy.action});
     }
+    ClearLeftovers(files, writer, request.game, request.dryRun, run);
     run.doctor = Diagnose(files, request.game, request.toolVersion, request.steam);
     return run;
 }
@@ -356,8 +419,9 @@ InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest
     const DoctorReport before = Diagnose(files, request.game, request.toolVersion);
     const std::vector<std::string> removed = ModulesLoaded(before);
     for (const std::string& name : removed) {
-        if (HeldOpen(request.game / PathFromUtf8(name))) {
-            run.error = CloseTheGame(name);
+        if (auto obstacle =
+                Obstructed(request.game / PathFromUtf8(name), name, Intent::Replace, "removed")) {
+            run.error = std::move(*obstacle);
             return run;
         }
     }
@@ -366,12 +430,16 @@ InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest
         if (!request.dryRun) {
             writer.Remove(file);
             if (writer.State(file)) {
-                run.error = "cannot remove " + name + " from " + run.folder;
+                run.error = Obstructed(file, name, Intent::Replace, "removed")
+                                .value_or("cannot remove " + name + " from " + run.folder +
+                                          ": it may be in use by the running game; close the "
+                                          "game first, then run ostrelle again");
                 return run;
             }
         }
         run.files.push_back({name, FileAction::Removed});
     }
+    ClearLeftovers(files, writer, request.game, request.dryRun, run);
     const PartReport& module = before.parts.at(static_cast<std::size_t>(Role::Module));
     if (module.state == PartState::NotOstrelle) {
         run.files.push_back({module.file, FileAction::Kept});

@@ -41,7 +41,9 @@ struct FolderChoice {
 FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command,
                               FileAccess& files, Places& places);
 
-enum class FileAction : std::uint8_t { Copied, Replaced, Kept, Removed, Unchanged };
+// Left: an old file that a running program still uses, and that stays until
+// a later run can remove it.
+enum class FileAction : std::uint8_t { Copied, Replaced, Kept, Removed, Unchanged, Left };
 
 // "copied", "replaced", ...: the same in text and JSON.
 const char* ActionName(FileAction action);

@@ -11,6 +11,10 @@ namespace {
 
 // What a player should know beside an action.
 std::string Remark(const InstallRun& run, const FileOutcome& file) {
+    if (file.action == FileAction::Left) {
+        return ": the old file, still in use by a running program; ostrelle install or "
+               "uninstall removes it once the game is closed";
+    }
     if (file.action != FileAction::Kept) {
         return "";
     }

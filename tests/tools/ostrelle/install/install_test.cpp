@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ostrelle::tool::ActionName;
+using ostrelle::tool::DoctorReport;
 using ostrelle::tool::InstallRequest;
 using ostrelle::tool::InstallRun;
 using ostrelle::tool::Json;
@@ -271,6 +272,47 @@ TEST_F(Install, UninstallRemovesEveryCopyTheLoaderLoads) {
     EXPECT_EQ(Actions(kept), (std::map<std::string, std::string>{{"Ostrelle.asi", "kept"}}));
     EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.asi"), "not Ostrelle");
     EXPECT_NE(ostrelle::tool::FormatInstall(kept).find("it is not Ostrelle"), std::string::npos);
+}
+
+// The old files that replaces left while the game ran: the doctor mentions
+// each and changes nothing; install and uninstall remove them once free.
+TEST_F(Install, LeftoversOfEarlierReplacesGo) {
+    const std::vector<std::string> leftovers = {"OSTRELLE.EXE.OLD3", "Ostrelle.asi.old"};
+    const std::vector<std::string> others = {"Ostrelle.asi.old.bak", "Ostrelle.asi.older",
+                                             "old.Ostrelle.asi.old"};
+    for (const bool uninstall : {false, true}) {
+        SCOPED_TRACE(uninstall ? "uninstall" : "install");
+        for (const std::string& name : leftovers) {
+            game_.Put(name, kOldModule);
+        }
+        for (const std::string& name : others) {
+            game_.Put(name, "kept");
+        }
+        const DoctorReport report = game_.Diagnose();
+        std::vector<std::string> noted;
+        for (const auto& note : report.notes) {
+            if (note.code == ostrelle::tool::DoctorCode::Leftover) {
+                noted.push_back(note.message.substr(0, note.message.find(' ')));
+            }
+        }
+        EXPECT_EQ(noted, leftovers);
+        EXPECT_TRUE(fs::exists(game_.path() / leftovers.front()));
+
+        const InstallRun dry = uninstall ? RunUninstall(true) : Run(true);
+        EXPECT_EQ(Actions(dry).at("Ostrelle.asi.old"), "removed");
+        EXPECT_TRUE(fs::exists(game_.path() / "Ostrelle.asi.old"));
+
+        const InstallRun run = uninstall ? RunUninstall() : Run();
+        EXPECT_EQ(run.error, "");
+        for (const std::string& name : leftovers) {
+            EXPECT_EQ(Actions(run).at(name), "removed") << name;
+            EXPECT_EQ(FileNames(game_.path()).count(name), 0u) << name;
+        }
+        for (const std::string& name : others) {
+            EXPECT_TRUE(fs::exists(game_.path() / name)) << name;
+            EXPECT_EQ(Actions(run).count(name), 0u) << name;
+        }
+    }
 }
 
 // A module there that cannot be read is neither compared nor replaced.
