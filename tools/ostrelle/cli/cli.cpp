@@ -8,6 +8,7 @@
 #include "ostrelle/check/check_report.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/fix/dry_run.h"
@@ -262,9 +263,11 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const bool json = parsed.json;
     const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
-    const DoctorReport report =
-        Diagnose(SystemFileAccess(), folder, OSTRELLE_VERSION,
-                 FindSteamLaunch(SystemFileAccess(), SystemPlaces(), folder));
+    const std::optional<SteamLaunch> steam =
+        FindSteamLaunch(SystemFileAccess(), SystemPlaces(), folder);
+    const DoctorReport report = Diagnose(
+        SystemFileAccess(), folder, OSTRELLE_VERSION, steam,
+        steam ? std::nullopt : FindHeroicLaunch(SystemFileAccess(), SystemPlaces(), folder));
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }

@@ -253,15 +253,20 @@ class Finder {
     }
 
     // The path as the disk spells it, where the record spells it in another
-    // case, as after a disk's label changed case.
+    // case, as after a disk's label changed case; as given when the disk
+    // holds it in no case.
     fs::path InAnyCase(const fs::path& path) {
         if (files_.Kind(path).kind != FileKind::Missing) {
             return path;
         }
         fs::path walked = path.root_path();
         for (const fs::path& part : path.relative_path()) {
-            if (!part.empty()) {
-                walked = ChildInAnyCase(walked, PathText(part));
+            if (part.empty()) {
+                continue;
+            }
+            walked = ChildInAnyCase(walked, PathText(part));
+            if (files_.Kind(walked).kind == FileKind::Missing) {
+                return path;
             }
         }
         return walked;

@@ -7,6 +7,7 @@
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/heroic_verdict.h"
 #include "ostrelle/doctor/host_log.h"
 #include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/verdicts.h"
@@ -28,10 +29,11 @@ std::string Sentence(std::string text) {
 class Doctor {
   public:
     Doctor(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
-           const std::optional<SteamLaunch>& steam)
+           const std::optional<SteamLaunch>& steam, const std::optional<HeroicLaunch>& heroic)
         : files_(files),
           folder_(folder),
           steam_(steam),
+          heroic_(heroic),
           listing_(files.ListFolder(folder)),
           below_(files, folder, listing_) {
         report_.toolVersion = toolVersion;
@@ -55,6 +57,8 @@ class Doctor {
         NoteLeftovers(listing_, report_);
         if (steam_) {
             JudgeProton(report_, *steam_);
+        } else if (heroic_) {
+            JudgeHeroic(report_, *heroic_);
         }
         JudgeHostLog(report_);
         return std::move(report_);
@@ -169,6 +173,7 @@ class Doctor {
     FileAccess& files_;
     fs::path folder_;
     const std::optional<SteamLaunch>& steam_;
+    const std::optional<HeroicLaunch>& heroic_;
     FolderListing listing_;
     FoldersBelow below_;
     DoctorReport report_;
@@ -177,8 +182,9 @@ class Doctor {
 }  // namespace
 
 DoctorReport Diagnose(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
-                      const std::optional<SteamLaunch>& steam) {
-    return Doctor(files, folder, toolVersion, steam).Run();
+                      const std::optional<SteamLaunch>& steam,
+                      const std::optional<HeroicLaunch>& heroic) {
+    return Doctor(files, folder, toolVersion, steam, heroic).Run();
 }
 
 }  // namespace ostrelle::tool

@@ -13,6 +13,7 @@
 #include "ostrelle/check/check.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/pe_version.h"
 #include "ostrelle/platform/file_access.h"
@@ -118,9 +119,11 @@ struct HostLog {
     std::optional<std::int64_t> modified;  // the log's time, seconds since 1970 UTC
 };
 
-// For a game in a Steam library on Linux, which Proton runs: whether the
-// game's launch options let wine load the ASI loader.
+// For a game in a Steam library on Linux, which Proton runs, or one Heroic
+// runs through wine: whether the game's launch options (Heroic: its
+// WINEDLLOVERRIDES) let wine load the ASI loader.
 struct ProtonReport {
+    std::string launcher = "Steam";          // "Steam" or "Heroic"
     std::string steamFolder;                 // empty when no Steam folder lists the library
     std::vector<std::string> launchOptions;  // each Steam user's for the game
     std::string loader;        // the loader wine must load native first: "dinput8.dll"
@@ -152,10 +155,12 @@ struct DoctorReport {
 
 // Looks at folder through files; never throws for anything the folder holds.
 // File names match in any case, on every platform: players copy Windows
-// folders. steam: what Steam keeps for the game when Proton runs it.
+// folders. steam: what Steam keeps for the game when Proton runs it; heroic:
+// what Heroic keeps for it when Heroic runs it.
 DoctorReport Diagnose(FileAccess& files, const std::filesystem::path& folder,
                       std::string_view toolVersion,
-                      const std::optional<SteamLaunch>& steam = std::nullopt);
+                      const std::optional<SteamLaunch>& steam = std::nullopt,
+                      const std::optional<HeroicLaunch>& heroic = std::nullopt);
 
 std::string FormatDoctor(const DoctorReport& report);
 std::string FormatDoctorJson(const DoctorReport& report);

@@ -137,6 +137,7 @@ Json ProtonJson(const std::optional<ProtonReport>& proton) {
     json["loader"] = JsonText(proton->loader);
     json["nativeFirst"] = proton->nativeFirst;
     json["launchOption"] = JsonText(proton->launchOption);
+    json["launcher"] = proton->launcher;
     return json;
 }
 

@@ -239,8 +239,9 @@ std::vector<std::string> ModulesLoaded(const DoctorReport& report) {
             loaded.push_back(name);
         }
     };
+    // One that cannot be read may be held by the game: the removal says.
     const PartReport& module = report.parts.at(static_cast<std::size_t>(Role::Module));
-    if (module.state == PartState::Found) {
+    if (module.state == PartState::Found || module.state == PartState::Unreadable) {
         add(module.file);
     }
     if (const std::optional<std::string> there = MisplacedInScripts(report)) {
@@ -406,7 +407,7 @@ InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& 
         run.files.push_back({copy.name, copy.action});
     }
     ClearLeftovers(files, writer, request.game, request.dryRun, run);
-    run.doctor = Diagnose(files, request.game, request.toolVersion, request.steam);
+    run.doctor = Diagnose(files, request.game, request.toolVersion, request.steam, request.heroic);
     return run;
 }
 
@@ -461,6 +462,9 @@ InstallRun InstallInto(const InstallContext& context, const FolderChoice& choice
     request.dryRun = dryRun;
     request.toolVersion = context.toolVersion;
     request.steam = FindSteamLaunch(context.files, context.places, request.game);
+    if (!request.steam) {
+        request.heroic = FindHeroicLaunch(context.files, context.places, request.game);
+    }
     return uninstall ? Uninstall(context.files, context.writer, request)
                      : Install(context.files, context.writer, request);
 }

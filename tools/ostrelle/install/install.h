@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/platform/file_access.h"
@@ -64,6 +65,8 @@ struct InstallRequest {
     std::string toolVersion;  // for the doctor
     // What Steam keeps for the game when Proton runs it, for the doctor.
     std::optional<SteamLaunch> steam;
+    // What Heroic keeps for the game when Heroic runs it, for the doctor.
+    std::optional<HeroicLaunch> heroic;
 };
 
 struct InstallRun {

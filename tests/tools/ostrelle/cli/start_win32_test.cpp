@@ -34,9 +34,9 @@ constexpr char kGameDir[] = "Red Dead Redemption 2 \xe2\x98\x83";
 
 // The release, built files in a folder of their own, and the game without
 // Ostrelle in the library of a Steam folder named in the registry.
-class DoubleClickExe : public testing::Test {
+class DoubleClickInRelease : public testing::Test {
   protected:
-    DoubleClickExe()
+    DoubleClickInRelease()
         : release_(PathFromUtf8(kReleaseDir)), game_(tool_testing::InLibrary(kGameDir)) {
         release_.Remove("RDR2.exe");
         release_.Remove("ScriptHookRDR2.dll");
@@ -57,7 +57,7 @@ class DoubleClickExe : public testing::Test {
     testing_support::TempDir elsewhere_;
 };
 
-TEST_F(DoubleClickExe, InTheUnpackedReleaseInstallsIntoTheGameSteamHolds) {
+TEST_F(DoubleClickInRelease, InTheUnpackedReleaseInstallsIntoTheGameSteamHolds) {
     Child child(Quoted(release_.path() / "ostrelle.exe"), elsewhere_.Path(), kOwnConsole);
     const std::string& asked = child.ReadUntil("Press Enter to install");
     ASSERT_TRUE(Holds(asked, "Press Enter to install")) << asked;
@@ -78,7 +78,7 @@ TEST_F(DoubleClickExe, InTheUnpackedReleaseInstallsIntoTheGameSteamHolds) {
 }
 
 // A player who types no at the question installs nothing.
-TEST_F(DoubleClickExe, AnswerNoInstallsNothing) {
+TEST_F(DoubleClickInRelease, AnswerNoInstallsNothing) {
     for (const char* answer : {"n\r\n", "no\r\n", "q\r\n"}) {
         Child child(Quoted(release_.path() / "ostrelle.exe"), elsewhere_.Path(), kOwnConsole);
         const std::string& asked = child.ReadUntil("Press Enter to install");

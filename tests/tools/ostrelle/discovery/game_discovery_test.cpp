@@ -231,10 +231,10 @@ TEST_P(SteamManifests, NameTheFolder) {
     }
     ASSERT_EQ(found.damaged.size(), GetParam().damaged ? 1u : 0u);
     if (GetParam().damaged) {
-        EXPECT_TRUE(found.damaged[0].starts_with(
-            "the game's Steam manifest " +
-            ostrelle::tool::PathText(library / "steamapps" / "appmanifest_1174180.acf") +
-            " is damaged: its installdir "))
+        // The Steam folder's path is put together with the system's separators.
+        EXPECT_TRUE(found.damaged[0].starts_with("the game's Steam manifest ")) << found.damaged[0];
+        EXPECT_NE(found.damaged[0].find("appmanifest_1174180.acf is damaged: its installdir "),
+                  std::string::npos)
             << found.damaged[0];
     }
 }

@@ -8,7 +8,9 @@
 #include <map>
 #include <string>
 
+#include "ostrelle/doctor/pe_version.h"
 #include "ostrelle/install/install.h"
+#include "support/build_paths.h"
 #include "support/held_file_win32.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/game_folder.h"
@@ -157,6 +159,12 @@ TEST_F(InstallOnWindows, SaysTheGameFolderIsHeld) {
 // removes it.
 TEST_F(InstallOnWindows, TheOldModuleAMappingKeepsIsLeftRecognisably) {
     const fs::path module = game_.path() / "Ostrelle.asi";
+    // Only a loadable image maps as the game maps it.
+    game_.Put("Ostrelle.asi", ReadBytes(testing_support::kBuiltModule));
+    // The built module names itself in its version resource.
+    EXPECT_EQ(ostrelle::tool::ReadImageVersionOfFile(ostrelle::tool::SystemFileAccess(), module)
+                  ->productName,
+              "Ostrelle");
     const HANDLE file = CreateFileW(module.c_str(), GENERIC_READ | GENERIC_EXECUTE,
                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
