@@ -258,6 +258,8 @@ void JudgeProton(DoctorReport& report, const SteamLaunch& steam) {
     report.proton = std::move(proton);
 }
 
+namespace {
+
 // What a copy is beside the module in place, name.
 std::string CopyKind(const ModuleCopy& copy, const std::string& name,
                      const std::optional<FileVersion>& reference) {
@@ -290,6 +292,8 @@ void TakeLoneCopyAsModule(FileAccess& files, const fs::path& folder, const Modul
          "nothing is needed; to keep to one copy when you update, rename it " +
              std::string(ModuleName()));
 }
+
+}  // namespace
 
 void FindCopies(FileAccess& files, const fs::path& folder, const FolderListing& listing,
                 DoctorReport& report) {
