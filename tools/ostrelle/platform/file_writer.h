@@ -98,11 +98,6 @@ inline std::filesystem::path LeftoverName(const std::filesystem::path& path, int
 
 FileWriter& SystemFileWriter();
 
-// Whether another program holds the file open so that it cannot be replaced
-// or removed now, as Windows does for a module the running game has loaded;
-// never on POSIX, where a rename or unlink always goes ahead.
-bool HeldOpen(const std::filesystem::path& path);
-
 // What the system says stands in the way of a file or folder.
 enum class Obstacle : std::uint8_t {
     None,

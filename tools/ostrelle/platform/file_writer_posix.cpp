@@ -259,10 +259,6 @@ FileWriter& SystemFileWriter() {
     return writer;
 }
 
-bool HeldOpen(const fs::path&) {
-    return false;
-}
-
 // Replacing or removing a name writes its folder, not the file.
 ObstacleFound FindObstacle(const fs::path& path, Intent intent) {
     struct stat info {};

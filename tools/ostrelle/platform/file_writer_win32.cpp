@@ -309,15 +309,4 @@ ObstacleFound FindObstacle(const fs::path& path, Intent intent) {
     }
 }
 
-// Opened as a replace or delete opens it: a sharing or lock violation is a
-// program that holds it.
-bool HeldOpen(const fs::path& path) {
-    const Handle file(OpenExisting(path, GENERIC_READ | DELETE, kShareAll));
-    if (file.IsOpen()) {
-        return false;
-    }
-    const DWORD code = GetLastError();
-    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
-}
-
 }  // namespace ostrelle::tool
