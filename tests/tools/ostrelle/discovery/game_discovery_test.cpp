@@ -8,6 +8,7 @@
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/discovery/game_discovery.h"
+#include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/memory_places.h"
 #include "tools/ostrelle/support/steam_files.h"
@@ -287,6 +288,10 @@ TEST_F(GameDiscovery, LibraryListedOnlyInConfig) {
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_EQ(found.games[0].steamFolder, steam);
     EXPECT_EQ(found.games[0].steamLibrary, fs::path("/run/media/mmcblk0p1"));
+    // So the doctor knows the Steam folder whose launch options Proton uses.
+    const auto launch = ostrelle::tool::FindSteamLaunch(files_, places_, game, SystemKind::Linux);
+    ASSERT_TRUE(launch.has_value());
+    EXPECT_EQ(launch->steamFolder, steam);
 }
 
 // Names on a case-sensitive disk spelt in another case than Steam's own:
@@ -306,6 +311,10 @@ TEST_F(GameDiscovery, NamesInAnyCase) {
     EXPECT_EQ(found.games[0].folder,
               fs::path("/mnt/foo/SteamLibrary/SteamApps/Common/Red Dead Redemption 2"));
     EXPECT_EQ(found.games[0].steamLibrary, fs::path("/mnt/foo/SteamLibrary"));
+    const auto launch =
+        ostrelle::tool::FindSteamLaunch(files_, places_, found.games[0].folder, SystemKind::Linux);
+    ASSERT_TRUE(launch.has_value());
+    EXPECT_EQ(launch->steamFolder, steam);
 }
 
 // Players edit the list by hand, in editors that put a byte order mark first.
