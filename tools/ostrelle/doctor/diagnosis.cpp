@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ostrelle/common/paths.h"
+#include "ostrelle/common/text.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
@@ -54,6 +55,7 @@ class Doctor {
             report_.hostLog = ReadHostLog(files_, folder_, *entry);
         }
         FindCopies(files_, folder_, listing_, report_);
+        ReadLogOfLoneCopy();
         NoteLeftovers(listing_, report_);
         if (steam_) {
             JudgeProton(report_, *steam_);
@@ -125,6 +127,18 @@ class Doctor {
             CheckConfigurationFile(part, path);
         }
         return part;
+    }
+
+    // A lone copy stands for the module: the log names it by its own name.
+    void ReadLogOfLoneCopy() {
+        const PartReport& module = report_.parts.at(static_cast<std::size_t>(Role::Module));
+        const FolderEntry* entry = FindName(listing_, kHostLogFile);
+        if (entry == nullptr || module.state != PartState::Found ||
+            EqualsIgnoringCase(module.file, kModuleFile)) {
+            return;
+        }
+        report_.hostLog =
+            ReadHostLog(files_, folder_, *entry, PathText(PathFromUtf8(module.file).filename()));
     }
 
     // Another file under the module's name: no Ostrelle is in place.

@@ -262,6 +262,9 @@ TEST(ModuleCopies, ALoneCopyIsTheModule) {
     EXPECT_EQ(json.at("parts").at(3).at("state"), "found");
     EXPECT_EQ(json.at("parts").at(3).at("file"), "Ostrelle (1).asi");
     EXPECT_EQ(Codes(json.at("findings")), std::vector<std::string>{}) << out;
+    EXPECT_EQ(json.at("hostLog").at("ostrelle"), "launched") << out;
+    EXPECT_EQ(Cli({"doctor", folder.path().string()}, out, err), 0) << out;
+    EXPECT_EQ(out.find("not loaded"), std::string::npos) << out;
 
     folder.Put("scripts/Ostrelle - Copy.asi", module);
     EXPECT_EQ(Cli({"doctor", "--json", folder.path().string()}, out, err), 1) << out;
