@@ -6,7 +6,9 @@
 
 #include "config/configuration.h"
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/fix/dry_run.h"
@@ -119,6 +121,32 @@ int Usage(std::ostream& err, const std::string& problem) {
     return kUsageError;
 }
 
+// Whether --json stands among the options, wherever the arguments went wrong:
+// a program that asked for JSON reads its standard output as JSON.
+bool AsksForJson(const std::vector<std::string>& args) {
+    for (std::size_t i = 1; i < args.size() && args[i] != "--"; ++i) {
+        if (args[i] == "--json") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The usage error of a command that takes --json: asked for, it is also one
+// JSON object on out, {"error": {...}}, with the usage.
+int Usage(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+          const std::string& problem) {
+    if (AsksForJson(args)) {
+        Json error;
+        error["command"] = JsonText(args.front());
+        error["message"] = JsonText(problem);
+        error["usage"] = UsageText();
+        error["exitStatus"] = kUsageError;
+        out << FormatJson(Json{{"error", std::move(error)}});
+    }
+    return Usage(err, problem);
+}
+
 // The arguments of a command that takes --json, maybe --fix and --dry-run,
 // and at most one operand.
 struct CommandArguments {
@@ -197,13 +225,14 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
           std::istream*) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "file", true, true, parsed)) {
-        return Usage(err, *problem);
+        return Usage(args, out, err, *problem);
     }
     if (parsed.help) {
         return Help(out);
     }
     if (parsed.dryRun && !parsed.fix) {
-        return Usage(err, "--dry-run shows what --fix would change, so it goes with --fix");
+        return Usage(args, out, err,
+                     "--dry-run shows what --fix would change, so it goes with --fix");
     }
     const bool json = parsed.json;
     const std::string file = parsed.operand.value_or(kConfigurationFile);
@@ -227,16 +256,18 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
            std::istream*) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "folder", false, false, parsed)) {
-        return Usage(err, *problem);
+        return Usage(args, out, err, *problem);
     }
     if (parsed.help) {
         return Help(out);
     }
     const bool json = parsed.json;
     const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
-    const DoctorReport report =
-        Diagnose(SystemFileAccess(), folder, OSTRELLE_VERSION,
-                 FindSteamLaunch(SystemFileAccess(), SystemPlaces(), folder));
+    const std::optional<SteamLaunch> steam =
+        FindSteamLaunch(SystemFileAccess(), SystemPlaces(), folder);
+    const DoctorReport report = Diagnose(
+        SystemFileAccess(), folder, OSTRELLE_VERSION, steam,
+        steam ? std::nullopt : FindHeroicLaunch(SystemFileAccess(), SystemPlaces(), folder));
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }
@@ -248,7 +279,7 @@ int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             std::istream*) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "group", false, false, parsed)) {
-        return Usage(err, *problem);
+        return Usage(args, out, err, *problem);
     }
     if (parsed.help) {
         return Help(out);
@@ -261,7 +292,8 @@ int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostrea
             for (const std::string& name : WeaponGroups()) {
                 known += (known.empty() ? "" : ", ") + name;
             }
-            return Usage(err, "no weapon group " + *parsed.operand + "; the groups are " + known);
+            return Usage(args, out, err,
+                         "no weapon group " + *parsed.operand + "; the groups are " + known);
         }
         group = *found;
     }
@@ -329,7 +361,7 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
                        std::istream* answers, bool uninstall) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "folder", false, true, parsed)) {
-        return Usage(err, *problem);
+        return Usage(args, out, err, *problem);
     }
     if (parsed.help) {
         return Help(out);

@@ -1,21 +1,42 @@
 #include "ostrelle/cli/start.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "ostrelle/cli/cli.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/platform/program.h"
 
 namespace ostrelle::tool {
 namespace {
 
-// End of input ends the wait as well, so that nothing hangs without a
-// keyboard behind the console.
-bool WaitForEnter(std::ostream& out, std::istream& in, const char* prompt) {
+// The player's yes to the install: Enter alone, or y or yes. Anything else,
+// a blank among it, was typed to say something else, as "n" or "q" are; a
+// line end of CR LF counts as one.
+bool SaysYes(std::string_view line) {
+    if (line.ends_with('\r')) {
+        line.remove_suffix(1);
+    }
+    return line.empty() || EqualsIgnoringCase(line, "y") || EqualsIgnoringCase(line, "yes");
+}
+
+// The line typed after the prompt, or nothing when the input ended.
+std::optional<std::string> AskLine(std::ostream& out, std::istream& in, const char* prompt) {
     out << prompt << std::flush;
     std::string line;
-    return static_cast<bool>(std::getline(in, line));
+    if (!std::getline(in, line)) {
+        return std::nullopt;
+    }
+    return line;
+}
+
+// End of input ends the wait as well, so that nothing hangs without a
+// keyboard behind the console.
+void WaitForEnter(std::ostream& out, std::istream& in, const char* prompt) {
+    AskLine(out, in, prompt);
 }
 
 int DoctorThenWait(const StartContext& context, std::ostream& out, std::ostream& err) {
@@ -46,9 +67,11 @@ int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream
         err << "ostrelle: " << plan.error << '\n';
         return kCannotGoAhead;
     }
-    out << "Ostrelle goes into the game folder\n  " << PathText(*choice.folder) << "\n(found by "
-        << choice.found.front().where << ").\n\n";
-    if (!WaitForEnter(out, in, "Press Enter to install, or close this window to stop. ")) {
+    out << "Ostrelle goes into the game folder\n  " << PrintableWhole(PathText(*choice.folder))
+        << "\n(found by " << choice.found.front().where << ").\n\n";
+    const std::optional<std::string> answer = AskLine(
+        out, in, "Press Enter to install, or type n and Enter, or close this window, to stop. ");
+    if (!answer || !SaysYes(*answer)) {
         out << "\nnothing was installed\n";
         return kCannotGoAhead;
     }

@@ -65,6 +65,10 @@ std::string_view TakeLine(std::string_view& text);
 // returns it without the separator.
 std::string_view TakeUntil(std::string_view& text, char separator);
 
+// The text after a UTF-8 byte order mark, which editors on Windows put at the
+// start of a file; the text itself when it has none.
+std::string_view WithoutByteOrderMark(std::string_view text);
+
 // Without the spaces and tabs around it.
 std::string_view TrimBlanks(std::string_view text);
 

@@ -1,7 +1,9 @@
 // Where the game is installed, as the launchers that install it record it:
 // Steam's libraries, the Rockstar Games Launcher's and the Epic Games
-// Launcher's records. A folder counts only when it holds RDR2.exe, and once
-// however many records lead to it.
+// Launcher's records, and on Linux Heroic's, which installs Epic's games. A
+// folder counts only when it holds RDR2.exe, and once however many records
+// lead to it. A record that names the game but leads elsewhere, as out of
+// its library, is damaged, and said to be.
 #pragma once
 
 #include <cstdint>
@@ -15,9 +17,13 @@
 
 namespace ostrelle::tool {
 
+// Where a game found through Heroic was found: wine runs it as Heroic sets it.
+inline constexpr char kHeroic[] = "Heroic (Epic Games)";
+
 struct FoundGame {
     std::filesystem::path folder;  // the one that holds RDR2.exe
-    // "Steam library <path>", "Rockstar Games Launcher" or "Epic Games".
+    // "Steam library <path>", "Rockstar Games Launcher", "Epic Games" or
+    // kHeroic.
     std::string where;
     // For a game from Steam: the Steam folder and the library it sits in,
     // where Proton keeps its prefix.
@@ -30,6 +36,8 @@ struct Discovery {
     // Every place looked at, with what was missing there, for telling a
     // player where the game was not found.
     std::vector<std::string> looked;
+    // The launchers' files and records that are damaged: which, and why.
+    std::vector<std::string> damaged;
 };
 
 // Whether the folder holds RDR2.exe, in any case, as a file.

@@ -3,6 +3,8 @@
 #include <optional>
 #include <utility>
 
+#include "ostrelle/common/text.h"
+
 namespace ostrelle::tool {
 namespace {
 
@@ -142,7 +144,8 @@ KeyValues ReadKeyValues(std::string_view text) {
     KeyValues read;
     std::vector<KeyValue> open(1);
     open.front().isBlock = true;
-    Tokens tokens(text);
+    // Steam writes none, but players edit the files in editors that do.
+    Tokens tokens(WithoutByteOrderMark(text));
     for (Token token = tokens.Next(); token.kind != TokenKind::End; token = tokens.Next()) {
         if (open.size() > kMostDepth) {
             read.complete = false;

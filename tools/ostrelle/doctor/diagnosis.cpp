@@ -4,10 +4,13 @@
 #include <utility>
 
 #include "ostrelle/common/paths.h"
+#include "ostrelle/common/text.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/heroic_verdict.h"
 #include "ostrelle/doctor/host_log.h"
+#include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/verdicts.h"
 
 namespace ostrelle::tool {
@@ -27,10 +30,11 @@ std::string Sentence(std::string text) {
 class Doctor {
   public:
     Doctor(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
-           const std::optional<SteamLaunch>& steam)
+           const std::optional<SteamLaunch>& steam, const std::optional<HeroicLaunch>& heroic)
         : files_(files),
           folder_(folder),
           steam_(steam),
+          heroic_(heroic),
           listing_(files.ListFolder(folder)),
           below_(files, folder, listing_) {
         report_.toolVersion = toolVersion;
@@ -51,8 +55,12 @@ class Doctor {
             report_.hostLog = ReadHostLog(files_, folder_, *entry);
         }
         FindCopies(files_, folder_, listing_, report_);
+        ReadLogOfLoneCopy();
+        NoteLeftovers(listing_, report_);
         if (steam_) {
             JudgeProton(report_, *steam_);
+        } else if (heroic_) {
+            JudgeHeroic(report_, *heroic_);
         }
         JudgeHostLog(report_);
         return std::move(report_);
@@ -105,6 +113,8 @@ class Doctor {
             part.image = ReadImageVersionOfFile(files_, path);
             if (!part.image) {
                 Unreadable(part);
+            } else if (spec.role == Role::Module && !IsOstrelle(*part.image)) {
+                NotOstrelle(part, path, spec);
             } else if (part.image->kind == ImageKind::NotPe) {
                 Warn(part.part, DoctorCode::NotAProgram,
                      part.file + " is not a Windows program file; it may be damaged",
@@ -117,6 +127,26 @@ class Doctor {
             CheckConfigurationFile(part, path);
         }
         return part;
+    }
+
+    // A lone copy stands for the module: the log names it by its own name.
+    void ReadLogOfLoneCopy() {
+        const PartReport& module = report_.parts.at(static_cast<std::size_t>(Role::Module));
+        const FolderEntry* entry = FindName(listing_, kHostLogFile);
+        if (entry == nullptr || module.state != PartState::Found ||
+            EqualsIgnoringCase(module.file, kModuleFile)) {
+            return;
+        }
+        report_.hostLog =
+            ReadHostLog(files_, folder_, *entry, PathText(PathFromUtf8(module.file).filename()));
+    }
+
+    // Another file under the module's name: no Ostrelle is in place.
+    void NotOstrelle(PartReport& part, const fs::path& path, const GamePart& spec) {
+        const std::optional<FileFacts> facts = files_.Facts(path);
+        part.state = PartState::NotOstrelle;
+        part.fix = WhatItIsInstead(*part.image, facts ? facts->size : 0) + ": move it away, then " +
+                   spec.fixWhenMissing;
     }
 
     static void Unreadable(PartReport& part) {
@@ -157,6 +187,7 @@ class Doctor {
     FileAccess& files_;
     fs::path folder_;
     const std::optional<SteamLaunch>& steam_;
+    const std::optional<HeroicLaunch>& heroic_;
     FolderListing listing_;
     FoldersBelow below_;
     DoctorReport report_;
@@ -165,8 +196,9 @@ class Doctor {
 }  // namespace
 
 DoctorReport Diagnose(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
-                      const std::optional<SteamLaunch>& steam) {
-    return Doctor(files, folder, toolVersion, steam).Run();
+                      const std::optional<SteamLaunch>& steam,
+                      const std::optional<HeroicLaunch>& heroic) {
+    return Doctor(files, folder, toolVersion, steam, heroic).Run();
 }
 
 }  // namespace ostrelle::tool

@@ -13,6 +13,7 @@
 #include "ostrelle/check/check.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/pe_version.h"
 #include "ostrelle/platform/file_access.h"
@@ -22,9 +23,10 @@ namespace ostrelle::tool {
 enum class PartState : std::uint8_t {
     Found,
     Missing,
-    Misplaced,   // missing here, but one folder down
-    NotAFile,    // the name is taken by a folder or something else that is no file
-    Unreadable,  // the file is there but cannot be read
+    Misplaced,    // missing here, but one folder down
+    NotAFile,     // the name is taken by a folder or something else that is no file
+    Unreadable,   // the file is there but cannot be read
+    NotOstrelle,  // the module's name is taken by a file that is not Ostrelle
 };
 
 struct PartReport {
@@ -53,6 +55,7 @@ enum class DoctorCode : std::uint8_t {
     NoHostLog,           // note: the host has not run in this folder
     ModuleCopy,          // a second copy of the module, which the loader loads too
     ProtonLoadsBuiltIn,  // under Proton, wine's own loader library wins over the ASI loader
+    Leftover,            // note: an old file a replace left while a program used it
 };
 
 // The stable name of each, such as "version-differs", the same in text and
@@ -116,9 +119,11 @@ struct HostLog {
     std::optional<std::int64_t> modified;  // the log's time, seconds since 1970 UTC
 };
 
-// For a game in a Steam library on Linux, which Proton runs: whether the
-// game's launch options let wine load the ASI loader.
+// For a game in a Steam library on Linux, which Proton runs, or one Heroic
+// runs through wine: whether the game's launch options (Heroic: its
+// WINEDLLOVERRIDES) let wine load the ASI loader.
 struct ProtonReport {
+    std::string launcher = "Steam";          // "Steam" or "Heroic"
     std::string steamFolder;                 // empty when no Steam folder lists the library
     std::vector<std::string> launchOptions;  // each Steam user's for the game
     std::string loader;        // the loader wine must load native first: "dinput8.dll"
@@ -133,8 +138,9 @@ struct DoctorReport {
     std::vector<PartReport> parts;
     std::vector<DoctorFinding> findings;  // all warnings
     std::vector<DoctorFinding> notes;
-    // Other .asi files with the module's very bytes, relative to the folder,
-    // '/' between names.
+    // The other .asi files the ASI loader loads that are Ostrelle (its very
+    // bytes, or its product name), relative to the folder, '/' between names;
+    // one that stands in for a missing Ostrelle.asi among them.
     std::vector<std::string> copies;
     std::optional<HostLog> hostLog;      // when the folder holds one
     std::optional<ProtonReport> proton;  // when Proton runs the game
@@ -149,10 +155,12 @@ struct DoctorReport {
 
 // Looks at folder through files; never throws for anything the folder holds.
 // File names match in any case, on every platform: players copy Windows
-// folders. steam: what Steam keeps for the game when Proton runs it.
+// folders. steam: what Steam keeps for the game when Proton runs it; heroic:
+// what Heroic keeps for it when Heroic runs it.
 DoctorReport Diagnose(FileAccess& files, const std::filesystem::path& folder,
                       std::string_view toolVersion,
-                      const std::optional<SteamLaunch>& steam = std::nullopt);
+                      const std::optional<SteamLaunch>& steam = std::nullopt,
+                      const std::optional<HeroicLaunch>& heroic = std::nullopt);
 
 std::string FormatDoctor(const DoctorReport& report);
 std::string FormatDoctorJson(const DoctorReport& report);

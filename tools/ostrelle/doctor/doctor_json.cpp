@@ -16,6 +16,8 @@ const char* StateName(PartState state) {
             return "misplaced";
         case PartState::NotAFile:
             return "not-a-file";
+        case PartState::NotOstrelle:
+            return "not-ostrelle";
         case PartState::Unreadable:
             break;
     }
@@ -135,6 +137,7 @@ Json ProtonJson(const std::optional<ProtonReport>& proton) {
     json["loader"] = JsonText(proton->loader);
     json["nativeFirst"] = proton->nativeFirst;
     json["launchOption"] = JsonText(proton->launchOption);
+    json["launcher"] = proton->launcher;
     return json;
 }
 

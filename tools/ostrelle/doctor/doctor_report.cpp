@@ -30,6 +30,8 @@ std::string_view CodeName(DoctorCode code) {
             return "module-copy";
         case DoctorCode::ProtonLoadsBuiltIn:
             return "proton-loads-built-in";
+        case DoctorCode::Leftover:
+            return "leftover";
     }
     return "";
 }

@@ -31,6 +31,8 @@ std::string PartLine(const PartReport& part) {
             return line + "missing here, but found in " + PrintableWhole(part.elsewhere);
         case PartState::NotAFile:
             return line + "missing: " + PrintableWhole(part.file) + " here is not a file";
+        case PartState::NotOstrelle:
+            return line + "missing: " + PrintableWhole(part.file) + " here is not Ostrelle";
         case PartState::Unreadable:
             return line + "found" + (namedApart ? ": " + PrintableWhole(part.file) : "") +
                    ", but it cannot be read";

@@ -174,7 +174,7 @@ void FindLastFailureLine(std::string_view rest, HostLog& log) {
 }
 
 // Of a log in UTF-8 without a byte order mark.
-HostLog ParseText(std::string_view text) {
+HostLog ParseText(std::string_view text, std::string_view moduleName) {
     HostLog log;
     FindLastFailureLine(text, log);
 
@@ -204,11 +204,11 @@ HostLog ParseText(std::string_view text) {
         } else if (const auto name = QuotedName(message, kRegistering)) {
             shown = true;
             log.scripts.emplace_back(*name);
-            log.moduleRegistrations += EqualsIgnoringCase(*name, kModuleFile) ? 1 : 0;
+            log.moduleRegistrations += EqualsIgnoringCase(*name, moduleName) ? 1 : 0;
         } else if (const auto script = LaunchedScript(message)) {
             shown = true;
             lastLaunched = *script;
-            launched = launched || EqualsIgnoringCase(*script, kModuleFile);
+            launched = launched || EqualsIgnoringCase(*script, moduleName);
         } else if (message.starts_with(kFatal)) {
             log.failures.push_back(Failure(lines.number(), line, message, lastLaunched));
         }
@@ -259,18 +259,18 @@ std::optional<std::string> ReadTail(FileAccess& files, const std::filesystem::pa
 
 }  // namespace
 
-HostLog ParseHostLog(std::string_view bytes) {
+HostLog ParseHostLog(std::string_view bytes, std::string_view moduleName) {
     if (const Utf16Form form = ByteOrderMark(bytes); form != Utf16Form::None) {
-        return ParseText(Utf16ToUtf8(bytes.substr(2), form));
+        return ParseText(Utf16ToUtf8(bytes.substr(2), form), moduleName);
     }
     if (bytes.starts_with(kUtf8Mark)) {
         bytes.remove_prefix(kUtf8Mark.size());
     }
-    return ParseText(bytes);
+    return ParseText(bytes, moduleName);
 }
 
 HostLog ReadHostLog(FileAccess& files, const std::filesystem::path& folder,
-                    const FolderEntry& entry) {
+                    const FolderEntry& entry, std::string_view moduleName) {
     const std::filesystem::path file = folder / entry.name;
     std::optional<FileFacts> facts;
     std::optional<std::string> read;  // the tail as text, or the whole log's bytes
@@ -286,7 +286,7 @@ HostLog ReadHostLog(FileAccess& files, const std::filesystem::path& folder,
     }
     HostLog log;
     if (read) {
-        log = truncated ? ParseText(*read) : ParseHostLog(*read);
+        log = truncated ? ParseText(*read, moduleName) : ParseHostLog(*read, moduleName);
     }
     log.file = PathText(entry.name);
     log.readable = read.has_value();

@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "ostrelle/doctor/doctor.h"
+#include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
@@ -28,13 +29,13 @@ inline constexpr std::size_t kHostLogLimit = 4 * 1024 * 1024;
 // order mark is dropped. Lines end at LF, the CR before it dropped; a log
 // without any LF is split at its CRs instead. A script whose thread started,
 // or whose main() was launched, counts as launched: the host starts the
-// thread only to run main().
-HostLog ParseHostLog(std::string_view bytes);
+// thread only to run main(). moduleName: the module's name in the folder.
+HostLog ParseHostLog(std::string_view bytes, std::string_view moduleName = kModuleFile);
 
 // The log that entry names in folder; only a file is read. Of a log larger
 // than kHostLogLimit only the tail is read, from a line's start, and line
 // numbers count from there: truncated tells.
 HostLog ReadHostLog(FileAccess& files, const std::filesystem::path& folder,
-                    const FolderEntry& entry);
+                    const FolderEntry& entry, std::string_view moduleName = kModuleFile);
 
 }  // namespace ostrelle::tool

@@ -40,6 +40,96 @@ std::uint32_t U32(std::string_view bytes, std::size_t at) {
            static_cast<std::uint32_t>(U16(bytes, at + 2)) << 16;
 }
 
+// One node of the version block's tree: wLength, wValueLength, wType, a
+// UTF-16 key ending in NUL, padding to 32 bits, the value, padding, then the
+// children up to wLength.
+struct VersionNode {
+    std::string key;  // ASCII; other characters as '?'
+    std::string_view value;
+    std::string_view children;
+};
+
+std::size_t Aligned(std::size_t at) {
+    return (at + 3) / 4 * 4;
+}
+
+// UTF-16LE up to its NUL or end, as ASCII with '?' for the rest.
+std::string AsciiOfUtf16(std::string_view text) {
+    std::string ascii;
+    for (std::size_t at = 0; at + 1 < text.size(); at += 2) {
+        const std::uint16_t unit = U16(text, at);
+        if (unit == 0) {
+            break;
+        }
+        ascii += unit < 0x80 ? static_cast<char>(unit) : '?';
+    }
+    return ascii;
+}
+
+// The node at the start of bytes, and bytes advanced past it; nothing when
+// it does not fit.
+std::optional<VersionNode> TakeVersionNode(std::string_view& bytes) {
+    if (bytes.size() < 6) {
+        return std::nullopt;
+    }
+    const std::size_t length = U16(bytes, 0);
+    const bool text = U16(bytes, 4) == 1;
+    const std::size_t valueSize = std::size_t{U16(bytes, 2)} * (text ? 2 : 1);
+    if (length < 6 || length > bytes.size()) {
+        return std::nullopt;
+    }
+    const std::string_view node = bytes.substr(0, length);
+    bytes.remove_prefix(std::min(Aligned(length), bytes.size()));
+    std::size_t keyEnd = 6;
+    while (keyEnd + 1 < node.size() && U16(node, keyEnd) != 0) {
+        keyEnd += 2;
+    }
+    const std::size_t valueAt = Aligned(keyEnd + 2);
+    VersionNode read{AsciiOfUtf16(node.substr(6, keyEnd - 6)), {}, {}};
+    if (valueAt > node.size()) {
+        return read;
+    }
+    read.value = node.substr(valueAt, std::min(valueSize, node.size() - valueAt));
+    const std::size_t childrenAt = Aligned(valueAt + valueSize);
+    if (childrenAt < node.size()) {
+        read.children = node.substr(childrenAt);
+    }
+    return read;
+}
+
+// ProductName in any string table of StringFileInfo; empty when none.
+std::string ProductName(std::string_view block) {
+    const std::optional<VersionNode> root = TakeVersionNode(block);
+    if (!root) {
+        return {};
+    }
+    for (std::string_view files = root->children; !files.empty();) {
+        const std::optional<VersionNode> file = TakeVersionNode(files);
+        if (!file) {
+            break;
+        }
+        if (file->key != "StringFileInfo") {
+            continue;
+        }
+        for (std::string_view tables = file->children; !tables.empty();) {
+            const std::optional<VersionNode> table = TakeVersionNode(tables);
+            if (!table) {
+                break;
+            }
+            for (std::string_view strings = table->children; !strings.empty();) {
+                const std::optional<VersionNode> string = TakeVersionNode(strings);
+                if (!string) {
+                    break;
+                }
+                if (string->key == "ProductName") {
+                    return AsciiOfUtf16(string->value);
+                }
+            }
+        }
+    }
+    return {};
+}
+
 struct Section {
     std::uint32_t virtualAddress = 0;
     std::uint32_t virtualSize = 0;
@@ -56,9 +146,9 @@ class PeReader {
         if (!optionalHeader) {
             return {};
         }
-        ImageVersion result{ImageKind::NoVersion, {}};
+        ImageVersion result{ImageKind::NoVersion, {}, {}};
         if (const std::optional<FileVersion> version = Version(*optionalHeader)) {
-            result = {ImageKind::Versioned, *version};
+            result = {ImageKind::Versioned, *version, productName_};
         }
         return result;
     }
@@ -220,6 +310,7 @@ class PeReader {
             U32(*block, kValueOffset) != kFixedFileInfoSignature) {
             return std::nullopt;
         }
+        productName_ = ProductName(*block);
         const std::uint32_t high = U32(*block, kValueOffset + 8);
         const std::uint32_t low = U32(*block, kValueOffset + 12);
         return FileVersion{
@@ -230,6 +321,7 @@ class PeReader {
     ByteSource& bytes_;
     std::uint16_t optionalHeaderSize_ = 0;
     std::vector<Section> sections_;
+    std::string productName_;
 };
 
 // A file read in pieces through the tool's file access, each piece checked

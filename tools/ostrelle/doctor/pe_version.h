@@ -55,10 +55,14 @@ enum class ImageKind : std::uint8_t {
 struct ImageVersion {
     ImageKind kind = ImageKind::NotPe;
     FileVersion version;  // when Versioned
+    // The ProductName of the version resource's first string table, when it
+    // has one: the name Explorer shows as "Product name". Characters beyond
+    // ASCII show as '?'; only names of ASCII are compared.
+    std::string productName;
 };
 
 // Reads the fixed file version (VS_FIXEDFILEINFO) of the image's first
-// version resource.
+// version resource, and its product name.
 ImageVersion ReadImageVersion(ByteSource& bytes);
 ImageVersion ReadImageVersion(std::string_view bytes);
 

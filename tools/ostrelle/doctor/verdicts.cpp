@@ -11,6 +11,7 @@
 #include "ostrelle/common/text.h"
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/module_copies.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -67,8 +68,12 @@ void JudgeModule(DoctorReport& report, const HostLog& log) {
         case ModuleInLog::NotRegistered:
             break;
     }
-    // A missing or misplaced module has its own fix already.
-    if (module.state != PartState::Found) {
+    // A missing or misplaced module has its own fix already; one in place
+    // under a name of its own shows in the log under that name.
+    if (module.state != PartState::Found ||
+        std::any_of(log.scripts.begin(), log.scripts.end(), [&](const std::string& script) {
+            return EqualsIgnoringCase(script, module.file);
+        })) {
         return;
     }
     if (module.modified && log.modified && *module.modified > *log.modified) {
@@ -173,10 +178,6 @@ void JudgeFailures(DoctorReport& report, const HostLog& log) {
     }
 }
 
-bool IsAsi(const fs::path& name) {
-    return EqualsIgnoringCase(PathText(name.extension()), ".asi");
-}
-
 // A copy that the host's log shows registered: a second registration of the
 // module's own name, or one under the copy's name.
 bool LogConfirms(const HostLog& log, const std::vector<std::string>& copies) {
@@ -190,38 +191,6 @@ bool LogConfirms(const HostLog& log, const std::vector<std::string>& copies) {
         });
     });
 }
-
-class CopyFinder {
-  public:
-    CopyFinder(FileAccess& files, fs::path module) : files_(files), module_(std::move(module)) {}
-
-    bool SameBytes(const fs::path& other) {
-        if (!size_) {
-            const std::optional<FileFacts> facts = files_.Facts(module_);
-            if (!facts) {
-                return false;
-            }
-            size_ = facts->size;
-        }
-        const std::optional<FileFacts> facts = files_.Facts(other);
-        if (!facts || facts->size != *size_) {
-            return false;
-        }
-        if (!bytes_) {
-            bytes_ = files_.ReadWhole(module_);
-            if (!bytes_) {
-                return false;
-            }
-        }
-        return files_.ReadWhole(other) == *bytes_;
-    }
-
-  private:
-    FileAccess& files_;
-    fs::path module_;
-    std::optional<std::uint64_t> size_;
-    std::optional<std::string> bytes_;
-};
 
 }  // namespace
 
@@ -289,41 +258,82 @@ void JudgeProton(DoctorReport& report, const SteamLaunch& steam) {
     report.proton = std::move(proton);
 }
 
+namespace {
+
+// What a copy is beside the module in place, name.
+std::string CopyKind(const ModuleCopy& copy, const std::string& name,
+                     const std::optional<FileVersion>& reference) {
+    if (copy.sameBytes) {
+        return "a second copy of " + name;
+    }
+    const std::string version = " (version " + copy.image.version.Text() + ")";
+    if (reference && copy.image.version.parts < reference->parts) {
+        return "an older copy of Ostrelle" + version;
+    }
+    return "another copy of Ostrelle" + version;
+}
+
+// A lone copy where Ostrelle.asi is missing is the module: it loads all the
+// same.
+void TakeLoneCopyAsModule(FileAccess& files, const fs::path& folder, const ModuleCopy& copy,
+                          DoctorReport& report) {
+    PartReport& module = report.parts.at(static_cast<std::size_t>(Role::Module));
+    module.state = PartState::Found;
+    module.file = copy.name;
+    module.elsewhere.clear();
+    module.fix.clear();
+    module.image = copy.image;
+    if (const std::optional<FileFacts> facts = files.Facts(folder / PathFromUtf8(copy.name))) {
+        module.modified = facts->modified;
+    }
+    Note(report, module.part, DoctorCode::ModuleCopy,
+         "Ostrelle is in place as " + copy.name + " rather than " + ModuleName() +
+             ": the ASI loader loads it all the same",
+         "nothing is needed; to keep to one copy when you update, rename it " +
+             std::string(ModuleName()));
+}
+
+}  // namespace
+
 void FindCopies(FileAccess& files, const fs::path& folder, const FolderListing& listing,
                 DoctorReport& report) {
     const PartReport& module = Part(report, Role::Module);
-    const FolderEntry* own = FindName(listing, module.file);
-    if (module.state != PartState::Found || own == nullptr) {
-        return;
+    std::optional<fs::path> own;
+    if (module.state == PartState::Found) {
+        own = PathFromUtf8(module.file);
+    } else if (module.state == PartState::Misplaced) {
+        own = PathFromUtf8(module.elsewhere);
     }
-    CopyFinder finder(files, folder / own->name);
-    const auto look = [&](const fs::path& below, const FolderListing& entries) {
-        for (const FolderEntry& entry : entries.entries) {
-            const fs::path name = below / entry.name;
-            if (entry.kind == EntryKind::File && IsAsi(entry.name) && name != own->name &&
-                finder.SameBytes(folder / name)) {
-                report.copies.push_back(below.empty()
-                                            ? PathText(entry.name)
-                                            : PathText(below) + "/" + PathText(entry.name));
-            }
-        }
-    };
-    look({}, listing);
-    for (const FolderEntry& entry : listing.entries) {
-        if (entry.kind == EntryKind::Folder &&
-            EqualsIgnoringCase(PathText(entry.name), "scripts")) {
-            look(entry.name, files.ListFolder(folder / entry.name));
-        }
+    const bool loaded = own && (module.state == PartState::Found ||
+                                EqualsIgnoringCase(PathText(own->parent_path()), "scripts"));
+    std::vector<ModuleCopy> copies = FindModuleCopies(files, folder, listing, own);
+    for (const ModuleCopy& copy : copies) {
+        report.copies.push_back(copy.name);
     }
-    const bool confirmed = report.hostLog && LogConfirms(*report.hostLog, report.copies);
-    for (const std::string& copy : report.copies) {
-        Warn(report, module.part, DoctorCode::ModuleCopy,
-             copy + " is a second copy of " + module.file +
+    const bool absent = module.state == PartState::Missing || module.state == PartState::Misplaced;
+    if (absent && !loaded && !copies.empty()) {
+        TakeLoneCopyAsModule(files, folder, copies.front(), report);
+        copies.erase(copies.begin());
+    }
+    const PartReport& inPlace = Part(report, Role::Module);
+    const std::optional<FileVersion> reference =
+        inPlace.state == PartState::Found && inPlace.image
+            ? std::optional<FileVersion>(inPlace.image->version)
+            : ParseFileVersion(report.toolVersion);
+    const std::string name = inPlace.state == PartState::Found ? inPlace.file : ModuleName();
+    std::vector<std::string> others;
+    for (const ModuleCopy& copy : copies) {
+        others.push_back(copy.name);
+    }
+    const bool confirmed = report.hostLog && LogConfirms(*report.hostLog, others);
+    for (const ModuleCopy& copy : copies) {
+        Warn(report, inPlace.part, DoctorCode::ModuleCopy,
+             copy.name + " is " + CopyKind(copy, name, reference) +
                  ": the ASI loader loads both, and each presses attack after every shot" +
                  (confirmed ? "; the host's log confirms it: Ostrelle was registered more than "
                               "once when the game last started"
                             : ""),
-             "remove " + copy);
+             "remove " + copy.name);
     }
 }
 

@@ -25,8 +25,8 @@ void JudgeHostLog(DoctorReport& report);
 void JudgeProton(DoctorReport& report, const SteamLaunch& steam);
 
 // Fills report.copies from the .asi files in folder and in its scripts
-// folder (one level, in any case) whose bytes are those of the module found,
-// and warns of each.
+// folder (one level, in any case) that are Ostrelle, and warns of each but a
+// lone one, which stands for a missing Ostrelle.asi.
 void FindCopies(FileAccess& files, const std::filesystem::path& folder,
                 const FolderListing& listing, DoctorReport& report);
 

@@ -1,5 +1,6 @@
 #include "ostrelle/install/install.h"
 
+#include <algorithm>
 #include <charconv>
 #include <system_error>
 #include <utility>
@@ -8,6 +9,8 @@
 #include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/doctor/folder_listing.h"
+#include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/pe_version.h"
 
 namespace ostrelle::tool {
@@ -36,12 +39,49 @@ std::string CloseTheGame(const std::string& name) {
            "ostrelle again; nothing was changed";
 }
 
+// What the system says stops name from being read, or replaced or removed
+// (`doing`), in words that say what to do; nothing when it names nothing.
+std::optional<std::string> Obstructed(const fs::path& path, const std::string& name, Intent intent,
+                                      const char* doing) {
+    const ObstacleFound found = FindObstacle(path, intent);
+    switch (found.kind) {
+        case Obstacle::None:
+            return std::nullopt;
+        case Obstacle::InUse:
+            return CloseTheGame(name);
+        case Obstacle::ReadOnly:
+            return name + " is read-only, so it cannot be " + doing +
+                   ": right-click it in Explorer, choose Properties, clear Read-only and press "
+                   "OK, then run ostrelle again; nothing was changed";
+        case Obstacle::AccessDenied:
+            return "this account may not " +
+                   std::string(intent == Intent::Read ? "read " : "change ") + name + " (" +
+                   found.system +
+                   "): give it the permission (on Windows: the file's Properties, Security), or "
+                   "run ostrelle as an account that has it; nothing was changed";
+        case Obstacle::Other:
+            break;
+    }
+    return "cannot open " + name + ": " + found.system + "; nothing was changed";
+}
+
 // The game folder's listing, or why it is no game folder.
 std::optional<FolderListing> ListGameFolder(FileAccess& files, const fs::path& game,
                                             std::string& error) {
     FolderListing listing = files.ListFolder(game);
     if (!listing.listed) {
-        error = "cannot look into " + PathText(game) + ": " + listing.error;
+        const std::string folder = "the game folder " + PathText(game);
+        const ObstacleFound found = FindObstacle(game, Intent::Read);
+        if (found.kind == Obstacle::InUse) {
+            error = folder + " is held open by another program (" + found.system +
+                    "): close the game, and programs that look into the folder, then run "
+                    "ostrelle again; nothing was changed";
+        } else if (found.kind == Obstacle::AccessDenied) {
+            error = "this account may not look into " + folder + " (" + found.system +
+                    "): give it the permission, or run ostrelle as an account that has it";
+        } else {
+            error = "cannot look into " + PathText(game) + ": " + listing.error;
+        }
         return std::nullopt;
     }
     const FolderEntry* program = FindName(listing, "RDR2.exe");
@@ -104,12 +144,11 @@ bool ReplaceAtomically(FileWriter& writer, const fs::path& target, const Planned
             return true;
         }
         writer.Remove(fresh);
-        if (HeldOpen(target)) {
-            error = CloseTheGame(copy.name);
-        } else if (written == FileWriter::Written::Changed) {
+        if (written == FileWriter::Written::Changed) {
             error = copy.name + " changed while it was being replaced; run ostrelle again";
         } else {
-            error = "cannot replace " + copy.name + ": " + why;
+            error = Obstructed(target, copy.name, Intent::Replace, "replaced")
+                        .value_or("cannot replace " + copy.name + ": " + why);
         }
         return false;
     }
@@ -150,8 +189,10 @@ std::optional<PlannedCopy> PlanCopy(FileAccess& files, FileWriter& writer,
     std::optional<FileAsRead> present = ReadWithState(files, writer, game / entry->name);
     if (!present) {
         // Unread, it could only be replaced blind, or refused later as changed.
-        error = "cannot read " + copy.name + " in " + PathText(game) +
-                ": check its permissions, then run ostrelle again; nothing was changed";
+        error =
+            Obstructed(game / entry->name, copy.name, Intent::Read, "read")
+                .value_or("cannot read " + copy.name + " in " + PathText(game) +
+                          ": check its permissions, then run ostrelle again; nothing was changed");
         return std::nullopt;
     }
     copy.present = std::move(*present);
@@ -188,6 +229,48 @@ std::optional<std::string> MisplacedInScripts(const DoctorReport& report) {
     return std::nullopt;
 }
 
+// Every file the ASI loader would load that is Ostrelle: the module in place,
+// under its own name or another, one in scripts/ alone, and every copy.
+std::vector<std::string> ModulesLoaded(const DoctorReport& report) {
+    std::vector<std::string> loaded;
+    const auto add = [&](const std::string& name) {
+        if (std::none_of(loaded.begin(), loaded.end(),
+                         [&](const std::string& had) { return EqualsIgnoringCase(had, name); })) {
+            loaded.push_back(name);
+        }
+    };
+    // One that cannot be read may be held by the game: the removal says.
+    const PartReport& module = report.parts.at(static_cast<std::size_t>(Role::Module));
+    if (module.state == PartState::Found || module.state == PartState::Unreadable) {
+        add(module.file);
+    }
+    if (const std::optional<std::string> there = MisplacedInScripts(report)) {
+        add(*there);
+    }
+    for (const std::string& copy : report.copies) {
+        add(copy);
+    }
+    return loaded;
+}
+
+// The old files earlier replaces left, removed now that they are free; one
+// still in use, as the one this run's replace left while the game runs,
+// stays and is said to.
+void ClearLeftovers(FileAccess& files, FileWriter& writer, const fs::path& game, bool dryRun,
+                    InstallRun& run) {
+    for (const FolderEntry& entry : files.ListFolder(game).entries) {
+        const std::string name = PathText(entry.name);
+        if (entry.kind != EntryKind::File || !IsLeftover(name)) {
+            continue;
+        }
+        if (!dryRun) {
+            writer.Remove(game / entry.name);
+        }
+        const bool left = !dryRun && writer.State(game / entry.name).has_value();
+        run.files.push_back({name, left ? FileAction::Left : FileAction::Removed});
+    }
+}
+
 InstallRun Begun(const InstallRequest& request, bool uninstall) {
     InstallRun run;
     run.uninstall = uninstall;
@@ -222,11 +305,14 @@ FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const cha
         for (const std::string& place : discovery.looked) {
             choice.reason += "  " + place + '\n';
         }
+        for (const std::string& damaged : discovery.damaged) {
+            choice.reason += damaged + '\n';
+        }
         choice.reason += "name the folder that holds RDR2.exe: " + nameIt;
     } else {
         choice.reason = "found the game in more than one folder:\n";
         for (const FolderFound& found : choice.found) {
-            choice.reason += "  " + found.folder + "  (" + found.where + ")\n";
+            choice.reason += "  " + PrintableWhole(found.folder) + "  (" + found.where + ")\n";
         }
         choice.reason += "name the one to use: " + nameIt;
     }
@@ -243,6 +329,8 @@ const char* ActionName(FileAction action) {
             return "kept";
         case FileAction::Removed:
             return "removed";
+        case FileAction::Left:
+            return "left";
         case FileAction::Unchanged:
             break;
     }
@@ -301,9 +389,12 @@ InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& 
     }
     // Every file that would be replaced is free, or nothing is changed.
     for (const PlannedCopy& copy : plan) {
-        if (copy.action == FileAction::Replaced &&
-            HeldOpen(request.game / PathFromUtf8(copy.name))) {
-            run.error = CloseTheGame(copy.name);
+        if (copy.action != FileAction::Replaced) {
+            continue;
+        }
+        if (auto obstacle = Obstructed(request.game / PathFromUtf8(copy.name), copy.name,
+                                       Intent::Replace, "replaced")) {
+            run.error = std::move(*obstacle);
             return run;
         }
     }
@@ -315,7 +406,8 @@ InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& 
         }
         run.files.push_back({copy.name, copy.action});
     }
-    run.doctor = Diagnose(files, request.game, request.toolVersion, request.steam);
+    ClearLeftovers(files, writer, request.game, request.dryRun, run);
+    run.doctor = Diagnose(files, request.game, request.toolVersion, request.steam, request.heroic);
     return run;
 }
 
@@ -325,19 +417,12 @@ InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest
     if (!listing) {
         return run;
     }
-    std::vector<std::string> removed;
-    const FolderEntry* module = FindName(*listing, kModuleName);
-    if (module != nullptr && module->kind == EntryKind::File) {
-        removed.push_back(PathText(module->name));
-    }
     const DoctorReport before = Diagnose(files, request.game, request.toolVersion);
-    if (const std::optional<std::string> loaded = MisplacedInScripts(before)) {
-        removed.push_back(*loaded);
-    }
-    removed.insert(removed.end(), before.copies.begin(), before.copies.end());
+    const std::vector<std::string> removed = ModulesLoaded(before);
     for (const std::string& name : removed) {
-        if (HeldOpen(request.game / PathFromUtf8(name))) {
-            run.error = CloseTheGame(name);
+        if (auto obstacle =
+                Obstructed(request.game / PathFromUtf8(name), name, Intent::Replace, "removed")) {
+            run.error = std::move(*obstacle);
             return run;
         }
     }
@@ -346,11 +431,19 @@ InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest
         if (!request.dryRun) {
             writer.Remove(file);
             if (writer.State(file)) {
-                run.error = "cannot remove " + name + " from " + run.folder;
+                run.error = Obstructed(file, name, Intent::Replace, "removed")
+                                .value_or("cannot remove " + name + " from " + run.folder +
+                                          ": it may be in use by the running game; close the "
+                                          "game first, then run ostrelle again");
                 return run;
             }
         }
         run.files.push_back({name, FileAction::Removed});
+    }
+    ClearLeftovers(files, writer, request.game, request.dryRun, run);
+    const PartReport& module = before.parts.at(static_cast<std::size_t>(Role::Module));
+    if (module.state == PartState::NotOstrelle) {
+        run.files.push_back({module.file, FileAction::Kept});
     }
     if (FindName(*listing, kIniName) != nullptr) {
         run.files.push_back({NameInFolder(*listing, kIniName), FileAction::Kept});
@@ -369,6 +462,9 @@ InstallRun InstallInto(const InstallContext& context, const FolderChoice& choice
     request.dryRun = dryRun;
     request.toolVersion = context.toolVersion;
     request.steam = FindSteamLaunch(context.files, context.places, request.game);
+    if (!request.steam) {
+        request.heroic = FindHeroicLaunch(context.files, context.places, request.game);
+    }
     return uninstall ? Uninstall(context.files, context.writer, request)
                      : Install(context.files, context.writer, request);
 }
@@ -385,8 +481,8 @@ InstallRun NotChosen(const FolderChoice& choice, bool uninstall, bool dryRun) {
 FolderChoice AskWhichFolder(const FolderChoice& choice, std::istream& answers, std::ostream& out) {
     out << "found the game in more than one folder:\n";
     for (std::size_t at = 0; at < choice.found.size(); ++at) {
-        out << "  " << at + 1 << ". " << choice.found[at].folder << "  (" << choice.found[at].where
-            << ")\n";
+        out << "  " << at + 1 << ". " << PrintableWhole(choice.found[at].folder) << "  ("
+            << choice.found[at].where << ")\n";
     }
     std::string answer;
     while (true) {

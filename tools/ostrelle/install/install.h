@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/platform/file_access.h"
@@ -41,7 +42,9 @@ struct FolderChoice {
 FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command,
                               FileAccess& files, Places& places);
 
-enum class FileAction : std::uint8_t { Copied, Replaced, Kept, Removed, Unchanged };
+// Left: an old file that a running program still uses, and that stays until
+// a later run can remove it.
+enum class FileAction : std::uint8_t { Copied, Replaced, Kept, Removed, Unchanged, Left };
 
 // "copied", "replaced", ...: the same in text and JSON.
 const char* ActionName(FileAction action);
@@ -62,6 +65,8 @@ struct InstallRequest {
     std::string toolVersion;  // for the doctor
     // What Steam keeps for the game when Proton runs it, for the doctor.
     std::optional<SteamLaunch> steam;
+    // What Heroic keeps for the game when Heroic runs it, for the doctor.
+    std::optional<HeroicLaunch> heroic;
 };
 
 struct InstallRun {

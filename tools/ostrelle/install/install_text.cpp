@@ -1,6 +1,9 @@
 #include <algorithm>
 
+#include "config/configuration.h"
+
 #include "ostrelle/common/json.h"
+#include "ostrelle/common/text.h"
 #include "ostrelle/install/install.h"
 
 namespace ostrelle::tool {
@@ -8,8 +11,15 @@ namespace {
 
 // What a player should know beside an action.
 std::string Remark(const InstallRun& run, const FileOutcome& file) {
+    if (file.action == FileAction::Left) {
+        return ": the old file, still in use by a running program; ostrelle install or "
+               "uninstall removes it once the game is closed";
+    }
     if (file.action != FileAction::Kept) {
         return "";
+    }
+    if (!EqualsIgnoringCase(file.name, kConfigurationFile)) {
+        return ": it is not Ostrelle, so it stays as it is";
     }
     return run.uninstall ? ": your settings stay for a later install"
                          : ": an Ostrelle.ini there is never overwritten; its check is below";
@@ -20,8 +30,9 @@ std::string Remark(const InstallRun& run, const FileOutcome& file) {
 std::string FormatInstall(const InstallRun& run) {
     const char* command = run.uninstall ? "uninstall" : "install";
     const std::string where = run.found.empty() ? "command line" : run.found.front().where;
-    std::string text = std::string("ostrelle ") + command + ": game folder " + run.folder +
-                       " (from " + (where == "command line" ? "the " : "") + where + ")\n";
+    std::string text = std::string("ostrelle ") + command + ": game folder " +
+                       PrintableWhole(run.folder) + " (from " +
+                       (where == "command line" ? "the " : "") + where + ")\n";
     if (run.dryRun) {
         text += std::string("dry run: nothing was changed; ") + command + " would do this:\n";
     }

@@ -70,7 +70,10 @@ class FileWriter {
 
     // When `to` still holds what was read, puts `from` in its place in one
     // step, and to the disk before it returns; on Windows, to's attributes
-    // stay. On failure both stay as they were.
+    // stay. On failure both stay as they were. On Windows the old file goes
+    // by a LeftoverName on the way out; where a running program maps it, it
+    // stays under that name, to be removed when the system restarts where it
+    // lets this account ask for that, or by a later run.
     virtual Written Replace(const std::filesystem::path& from, const std::filesystem::path& to,
                             const FileAsRead& read, std::string& error) = 0;
 
@@ -83,11 +86,39 @@ class FileWriter {
     virtual void Remove(const std::filesystem::path& path) = 0;
 };
 
+// What the old file is called when Replace could not take it away: Windows
+// lets a file that a running program maps be renamed, but not removed. One
+// name, recognisable, for each file replaced.
+// path.old, path.old1, ...
+inline std::filesystem::path LeftoverName(const std::filesystem::path& path, int number) {
+    std::filesystem::path name = path;
+    name += number > 0 ? ".old" + std::to_string(number) : std::string(".old");
+    return name;
+}
+
 FileWriter& SystemFileWriter();
 
-// Whether another program holds the file open so that it cannot be replaced
-// or removed now, as Windows does for a module the running game has loaded;
-// never on POSIX, where a rename or unlink always goes ahead.
-bool HeldOpen(const std::filesystem::path& path);
+// What the system says stands in the way of a file or folder.
+enum class Obstacle : std::uint8_t {
+    None,
+    InUse,         // another program holds it open without sharing it (Windows)
+    ReadOnly,      // the Read-only attribute, which stops a replace or removal (Windows)
+    AccessDenied,  // this account lacks the permission
+    Other,
+};
+
+struct ObstacleFound {
+    Obstacle kind = Obstacle::None;
+    std::string system;  // the system's words and number: "Access is denied (5)"
+};
+
+enum class Intent : std::uint8_t {
+    Read,     // a file's bytes, or a folder's listing
+    Replace,  // putting another file in its place, or removing it
+};
+
+// Asks the system, before an operation or after one failed, what would stop
+// it: the attributes first, then an open as the operation opens.
+ObstacleFound FindObstacle(const std::filesystem::path& path, Intent intent);
 
 }  // namespace ostrelle::tool

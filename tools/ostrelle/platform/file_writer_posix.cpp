@@ -259,8 +259,27 @@ FileWriter& SystemFileWriter() {
     return writer;
 }
 
-bool HeldOpen(const fs::path&) {
-    return false;
+// Replacing or removing a name writes its folder, not the file.
+ObstacleFound FindObstacle(const fs::path& path, Intent intent) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        return {};
+    }
+    const bool folder = S_ISDIR(info.st_mode);
+    fs::path asked = path;
+    int mode = folder ? R_OK | X_OK : R_OK;
+    if (intent == Intent::Replace) {
+        std::error_code error;
+        const fs::path absolute = fs::absolute(path, error);
+        asked = error ? path.parent_path() : absolute.parent_path();
+        mode = W_OK | X_OK;
+    }
+    if (::faccessat(AT_FDCWD, asked.empty() ? "." : asked.c_str(), mode, AT_EACCESS) == 0) {
+        return {};
+    }
+    const int code = errno;
+    const bool denied = code == EACCES || code == EPERM || code == EROFS;
+    return {denied ? Obstacle::AccessDenied : Obstacle::Other, std::strerror(code)};
 }
 
 }  // namespace ostrelle::tool

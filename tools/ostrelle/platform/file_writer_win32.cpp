@@ -133,6 +133,25 @@ bool Present(const fs::path& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// The first leftover name no file has.
+fs::path FreeLeftoverName(const fs::path& path) {
+    constexpr int kNamesTried = 100;
+    for (int number = 0; number < kNamesTried; ++number) {
+        if (!Present(LeftoverName(path, number))) {
+            return LeftoverName(path, number);
+        }
+    }
+    return LeftoverName(path, kNamesTried);
+}
+
+// A file a running program maps cannot be removed until the program ends;
+// Windows removes it as it restarts, where this account may ask for that.
+void RemoveOrScheduleRemoval(const fs::path& path) {
+    if (!DeleteFileW(path.c_str()) && Present(path)) {
+        MoveFileExW(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+    }
+}
+
 class Win32FileWriter final : public FileWriter {
   public:
     std::optional<FileState> State(const fs::path& path) override {
@@ -207,8 +226,9 @@ class Win32FileWriter final : public FileWriter {
         }
         const fs::path fresh = Absolute(from);
         const fs::path old = Absolute(to);
-        if (!ReplaceFileW(old.c_str(), fresh.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                          nullptr, nullptr)) {
+        const fs::path aside = FreeLeftoverName(old);
+        if (!ReplaceFileW(old.c_str(), fresh.c_str(), aside.c_str(),
+                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
             const DWORD code = GetLastError();
             // The old file has left its name and the new one has yet to take
             // it: it does now, or the old bytes go back.
@@ -224,6 +244,7 @@ class Win32FileWriter final : public FileWriter {
             }
         }
         KeepAttributes(old, read.state.mode);
+        RemoveOrScheduleRemoval(aside);
         return Written::Yes;
     }
 
@@ -257,15 +278,35 @@ FileWriter& SystemFileWriter() {
     return writer;
 }
 
-// Opened as a replace or delete opens it: a sharing or lock violation is a
-// program that holds it.
-bool HeldOpen(const fs::path& path) {
-    const Handle file(OpenExisting(path, GENERIC_READ | DELETE, kShareAll));
+// The attributes first: Windows refuses to replace or remove a read-only
+// file with the same "Access is denied" as it gives an account without the
+// permission. Then the open the operation makes, as a program that holds the
+// file without sharing stops it with a sharing violation.
+ObstacleFound FindObstacle(const fs::path& path, Intent intent) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        return {};
+    }
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (intent == Intent::Replace && !folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        return {Obstacle::ReadOnly, "the Read-only attribute is set"};
+    }
+    const DWORD access = intent == Intent::Read ? GENERIC_READ : GENERIC_READ | DELETE;
+    const Handle file(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (file.IsOpen()) {
-        return false;
+        return {};
     }
     const DWORD code = GetLastError();
-    return code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    switch (code) {
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION:
+            return {Obstacle::InUse, SystemMessage(code)};
+        case ERROR_ACCESS_DENIED:
+            return {Obstacle::AccessDenied, SystemMessage(code)};
+        default:
+            return {Obstacle::Other, SystemMessage(code)};
+    }
 }
 
 }  // namespace ostrelle::tool

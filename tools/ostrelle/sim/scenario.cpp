@@ -315,6 +315,8 @@ std::optional<std::size_t> ContentStart(std::string_view line) {
 }  // namespace
 
 Scenario ParseScenario(std::string_view text) {
+    // Editors on Windows may put one first.
+    text = WithoutByteOrderMark(text);
     Scenario scenario;
     WriteIni* openBlock = nullptr;
     int lineNumber = 0;

@@ -2,9 +2,11 @@
 // each way the arguments can be wrong, with its exit status and message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "ostrelle/common/json.h"
 #include "support/case_names.h"
 #include "tools/ostrelle/support/cli_capture.h"
 
@@ -24,8 +26,17 @@ struct CommandLineCase {
 
 class CommandLine : public testing::TestWithParam<CommandLineCase> {};
 
-// A usage error prints nothing on standard output, and its message on
-// standard error followed by the usage.
+// --json among a command's options, before any "--"; sim has none.
+bool TakesJson(const std::vector<std::string>& arguments) {
+    if (arguments.empty() || arguments.front() == "sim") {
+        return false;
+    }
+    const auto end = std::find(arguments.begin(), arguments.end(), "--");
+    return std::find(arguments.begin() + 1, end, "--json") != end;
+}
+
+// A usage error prints its message on standard error followed by the usage;
+// on standard output nothing, or, asked for JSON, one object that says it.
 TEST_P(CommandLine, EndsWithItsStatusAndMessage) {
     const CommandLineCase& c = GetParam();
     std::string out;
@@ -34,11 +45,21 @@ TEST_P(CommandLine, EndsWithItsStatusAndMessage) {
     if (c.status == 0) {
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
         EXPECT_EQ(err, "");
-    } else {
-        EXPECT_EQ(out, "");
-        EXPECT_TRUE(err.starts_with("ostrelle: " + c.says)) << err;
-        EXPECT_NE(err.find("\n\nusage: ostrelle doctor"), std::string::npos) << err;
+        return;
     }
+    EXPECT_TRUE(err.starts_with("ostrelle: " + c.says)) << err;
+    EXPECT_NE(err.find("\n\nusage: ostrelle doctor"), std::string::npos) << err;
+    if (!TakesJson(c.arguments)) {
+        EXPECT_EQ(out, "");
+        return;
+    }
+    const ostrelle::tool::Json json = ostrelle::tool::Json::parse(out, nullptr, false);
+    ASSERT_TRUE(json.is_object()) << out;
+    ASSERT_EQ(json.size(), 1u) << out;
+    const ostrelle::tool::Json& error = json.at("error");
+    EXPECT_TRUE(error.at("message").get<std::string>().starts_with(c.says)) << out;
+    EXPECT_TRUE(error.at("usage").get<std::string>().starts_with("usage: ostrelle doctor")) << out;
+    EXPECT_EQ(error.at("exitStatus"), c.status) << out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -103,7 +124,42 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             "UninstallUnknownOption", {"uninstall", "--all"}, 2, "uninstall has no option --all"},
         CommandLineCase{
-            "UninstallTwoFolders", {"uninstall", "a", "b"}, 2, "uninstall takes one folder"}),
+            "UninstallTwoFolders", {"uninstall", "a", "b"}, 2, "uninstall takes one folder"},
+        CommandLineCase{"InstallJsonHelp", {"install", "--json", "--help"}, 0, "usage: ostrelle"},
+        CommandLineCase{"InstallJsonUnknownOption",
+                        {"install", "--json", "--bogus"},
+                        2,
+                        "install has no option --bogus"},
+        CommandLineCase{"InstallUnknownOptionThenJson",
+                        {"install", "--bogus", "--json"},
+                        2,
+                        "install has no option --bogus"},
+        CommandLineCase{"UninstallJsonUnknownOption",
+                        {"uninstall", "--json", "--bogus"},
+                        2,
+                        "uninstall has no option --bogus"},
+        CommandLineCase{"DoctorJsonUnknownOption",
+                        {"doctor", "--json", "--bogus"},
+                        2,
+                        "doctor has no option --bogus"},
+        CommandLineCase{"InstallJsonTwoFolders",
+                        {"install", "--json", "a", "b"},
+                        2,
+                        "install takes one folder"},
+        CommandLineCase{"UninstallJsonTwoFolders",
+                        {"uninstall", "--json", "a", "b"},
+                        2,
+                        "uninstall takes one folder"},
+        CommandLineCase{
+            "DoctorJsonTwoFolders", {"doctor", "--json", "a", "b"}, 2, "doctor takes one folder"},
+        CommandLineCase{
+            "CheckJsonUnknownOption", {"check", "--json", "-x"}, 2, "check has no option -x"},
+        CommandLineCase{
+            "WeaponsJsonUnknownGroup", {"weapons", "--json", "bows"}, 2, "no weapon group bows"},
+        CommandLineCase{"JsonAfterTheEndOfOptionsIsAName",
+                        {"doctor", "--", "--json", "b"},
+                        2,
+                        "doctor takes one folder"}),
     testing_support::CaseName());
 
 // After "--" a name that starts with "-" is a file, here one that is not

@@ -67,7 +67,8 @@ class DoubleClick : public testing::Test {
         places_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath",
                                   PathText(steam_));
         release_.Write("Ostrelle.asi",
-                       Pe(ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION).value().parts));
+                       tool_testing::OstrellePe(
+                           ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION).value().parts));
         release_.Write("Ostrelle.ini", tool_testing::kCleanIni);
         release_.Write("ostrelle.exe", Pe(std::nullopt));
     }
@@ -162,6 +163,32 @@ TEST_F(DoubleClick, NothingInstalledWithoutEnter) {
     EXPECT_NE(out_.find("nothing was installed"), std::string::npos) << out_;
     EXPECT_FALSE(fs::exists(game.path() / "Ostrelle.asi"));
     EXPECT_TRUE(out_.ends_with(kClose)) << out_;
+}
+
+// Only Enter alone, or y or yes, installs: an answer that means no, or
+// anything else typed, stops with nothing written.
+TEST_F(DoubleClick, InstallsOnlyOnEnterOrYes) {
+    const struct {
+        const char* answer;
+        bool installs;
+    } cases[] = {
+        {"\n", true},   {"\r\n", true},    {"y\n", true},     {"YES\r\n", true},
+        {"n\n", false}, {"no\n", false},   {"q\n", false},    {"N\r\n", false},
+        {" \n", false}, {"yess\n", false}, {"stop\n", false}, {"\x1b\n", false},
+    };
+    for (const auto& c : cases) {
+        GameFolder& game = InstallGame();
+        const int status = Start(std::string(c.answer) + "\n");
+        EXPECT_EQ(fs::exists(game.path() / "Ostrelle.asi"), c.installs) << c.answer;
+        EXPECT_EQ(fs::exists(game.path() / "Ostrelle.ini"), c.installs) << c.answer;
+        if (!c.installs) {
+            EXPECT_EQ(status, 3) << c.answer;
+            EXPECT_NE(out_.find("nothing was installed"), std::string::npos) << out_;
+        }
+        EXPECT_TRUE(out_.ends_with(kClose)) << out_;
+        games_.clear();
+        libraries_.clear();
+    }
 }
 
 // Started alone from inside the zip, the program has no release beside it:

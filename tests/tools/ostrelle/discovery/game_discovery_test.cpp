@@ -8,6 +8,7 @@
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/discovery/game_discovery.h"
+#include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/memory_places.h"
 #include "tools/ostrelle/support/steam_files.h"
@@ -89,7 +90,8 @@ TEST_P(LinuxSteamFolders, FindsTheGame) {
 INSTANTIATE_TEST_SUITE_P(Places, LinuxSteamFolders,
                          testing::Values(".steam/steam", ".local/share/Steam",
                                          ".var/app/com.valvesoftware.Steam/.local/share/Steam",
-                                         "snap/steam/common/.local/share/Steam"));
+                                         "snap/steam/common/.local/share/Steam",
+                                         ".snap/data/steam/common/.local/share/Steam"));
 
 TEST_F(GameDiscovery, LibraryThatIsGone) {
     places_.SetEnvironment("HOME", "/home/ana");
@@ -203,11 +205,12 @@ TEST_F(GameDiscovery, NothingSetOnWindows) {
 }
 
 // What the app manifest names: the folder only when it is under
-// steamapps/common.
+// steamapps/common; one that leads out of the library is damaged.
 struct ManifestCase {
     const char* name;
     std::string manifest;
     bool found;
+    bool damaged = false;
 };
 
 class SteamManifests : public GameDiscovery, public testing::WithParamInterface<ManifestCase> {};
@@ -219,23 +222,41 @@ TEST_P(SteamManifests, NameTheFolder) {
     files_.AddFile(library / "steamapps" / "common" / "RDR2" / "RDR2.exe", "MZ");
     files_.AddFile("/RDR2/RDR2.exe", "MZ");
 
+    files_.AddFile("/home/ana/Games/Outside/RDR2.exe", "MZ");
+    files_.AddFile(library / "steamapps" / "common" / "sub" / "RDR2" / "RDR2.exe", "MZ");
+
     const Discovery found = FindGames(files_, places_, SystemKind::Linux);
     ASSERT_EQ(found.games.size(), GetParam().found ? 1u : 0u);
     if (GetParam().found) {
         EXPECT_EQ(found.games[0].folder, library / "steamapps" / "common" / "RDR2");
     }
+    ASSERT_EQ(found.damaged.size(), GetParam().damaged ? 1u : 0u);
+    if (GetParam().damaged) {
+        // The Steam folder's path is put together with the system's separators.
+        EXPECT_TRUE(found.damaged[0].starts_with("the game's Steam manifest ")) << found.damaged[0];
+        EXPECT_NE(found.damaged[0].find("appmanifest_1174180.acf is damaged: its installdir "),
+                  std::string::npos)
+            << found.damaged[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SteamManifests,
-    testing::Values(ManifestCase{"AsSteamWritesIt", AppManifest("RDR2"), true},
-                    ManifestCase{"KeysInOtherCase", R"("appstate" { "InstallDir" "RDR2" })", true},
-                    ManifestCase{"BareTokens", "AppState { installdir RDR2", true},
-                    ManifestCase{"NoInstallDir", R"("AppState" { "appid" "1174180" })", false},
-                    ManifestCase{"OutsideTheRoot", R"("installdir" "RDR2")", false},
-                    ManifestCase{"AbsoluteInstallDir", R"("AppState" { "installdir" "/RDR2" })",
-                                 false},
-                    ManifestCase{"NotKeyValues", std::string("\x00\x01\xff", 3), false}),
+    testing::Values(
+        ManifestCase{"AsSteamWritesIt", AppManifest("RDR2"), true},
+        ManifestCase{"KeysInOtherCase", R"("appstate" { "InstallDir" "RDR2" })", true},
+        ManifestCase{"BareTokens", "AppState { installdir RDR2", true},
+        ManifestCase{"NoInstallDir", R"("AppState" { "appid" "1174180" })", false},
+        ManifestCase{"OutsideTheRoot", R"("installdir" "RDR2")", false},
+        ManifestCase{"AbsoluteInstallDir", R"("AppState" { "installdir" "/RDR2" })", false, true},
+        ManifestCase{"NotKeyValues", std::string("\x00\x01\xff", 3), false},
+        ManifestCase{"WithAByteOrderMark", "\xEF\xBB\xBF" + AppManifest("RDR2"), true},
+        ManifestCase{"OutOfTheLibrary", AppManifest("../../../../Games/Outside"), false, true},
+        ManifestCase{"UpAndBack", AppManifest("../common/RDR2"), false, true},
+        ManifestCase{"WindowsSeparators", AppManifest("..\\\\..\\\\RDR2"), false, true},
+        ManifestCase{"FolderBelow", AppManifest("sub/RDR2"), false, true},
+        ManifestCase{"ParentAlone", AppManifest(".."), false, true},
+        ManifestCase{"DriveLetter", AppManifest("C:RDR2"), false, true}),
     [](const testing::TestParamInfo<ManifestCase>& info) { return std::string(info.param.name); });
 
 // Steam before 2021 wrote each library's path as the numbered entry's value.
@@ -250,6 +271,182 @@ TEST_F(GameDiscovery, OldLibraryFolders) {
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_FALSE(Looked(found, "Steam library -123 (not there)"));
+}
+
+// Steam keeps the list twice: a library only config/libraryfolders.vdf
+// names, as after an SD card was added, is looked in too.
+TEST_F(GameDiscovery, LibraryListedOnlyInConfig) {
+    places_.SetEnvironment("HOME", "/home/deck");
+    const fs::path steam = "/home/deck/.local/share/Steam";
+    MakeSteamFolder(steam, {"/home/deck/.local/share/Steam"});
+    files_.AddFile(steam / "config" / "libraryfolders.vdf",
+                   LibraryFolders({"/home/deck/.local/share/Steam", "/run/media/mmcblk0p1"}));
+    const fs::path game = InstallInLibrary("/run/media/mmcblk0p1");
+
+    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    ASSERT_EQ(found.games.size(), 1u);
+    EXPECT_EQ(found.games[0].folder, game);
+    EXPECT_EQ(found.games[0].steamFolder, steam);
+    EXPECT_EQ(found.games[0].steamLibrary, fs::path("/run/media/mmcblk0p1"));
+    // So the doctor knows the Steam folder whose launch options Proton uses.
+    const auto launch = ostrelle::tool::FindSteamLaunch(files_, places_, game, SystemKind::Linux);
+    ASSERT_TRUE(launch.has_value());
+    EXPECT_EQ(launch->steamFolder, steam);
+}
+
+// Names on a case-sensitive disk spelt in another case than Steam's own:
+// old Linux installs and libraries made by Windows Steam hold SteamApps, and
+// a disk's label may have changed case since Steam listed it.
+TEST_F(GameDiscovery, NamesInAnyCase) {
+    places_.SetEnvironment("HOME", "/home/ana");
+    const fs::path steam = "/home/ana/.steam/steam";
+    files_.AddFile(steam / "SteamApps" / "libraryfolders.vdf",
+                   LibraryFolders({"/mnt/FOO/SteamLibrary", "/mnt/ntfs/Games"}));
+    files_.AddFile("/mnt/foo/SteamLibrary/SteamApps/AppManifest_1174180.acf",
+                   AppManifest(kGameDir));
+    files_.AddFile("/mnt/foo/SteamLibrary/SteamApps/Common/Red Dead Redemption 2/RDR2.exe", "MZ");
+
+    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    ASSERT_EQ(found.games.size(), 1u);
+    EXPECT_EQ(found.games[0].folder,
+              fs::path("/mnt/foo/SteamLibrary/SteamApps/Common/Red Dead Redemption 2"));
+    EXPECT_EQ(found.games[0].steamLibrary, fs::path("/mnt/foo/SteamLibrary"));
+    const auto launch =
+        ostrelle::tool::FindSteamLaunch(files_, places_, found.games[0].folder, SystemKind::Linux);
+    ASSERT_TRUE(launch.has_value());
+    EXPECT_EQ(launch->steamFolder, steam);
+}
+
+// Players edit the list by hand, in editors that put a byte order mark first.
+TEST_F(GameDiscovery, LibraryListWithAByteOrderMark) {
+    places_.SetEnvironment("HOME", "/home/ana");
+    files_.AddFile("/home/ana/.steam/steam/steamapps/libraryfolders.vdf",
+                   "\xEF\xBB\xBF" + LibraryFolders({"/mnt/games"}));
+    const fs::path game = InstallInLibrary("/mnt/games");
+
+    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    ASSERT_EQ(found.games.size(), 1u);
+    EXPECT_EQ(found.games[0].folder, game);
+    EXPECT_TRUE(found.damaged.empty());
+}
+
+// A list that cannot be a list of Steam's is read no further than a few MB,
+// and named as damaged; the other copy still leads to the game. Paths from
+// it show with control bytes escaped, and long ones cut short.
+TEST_F(GameDiscovery, DamagedLibraryLists) {
+    const std::string longPath = "/mnt/" + std::string(5000, 'a');
+    const struct {
+        const char* name;
+        std::string list;
+        const char* why;
+        const char* shown;
+    } cases[] = {
+        {"huge", "\"libraryfolders\" { \"0\" { \"path\" \"/" + std::string(50 << 20, 'x'),
+         "larger than 4 MB", nullptr},
+        {"unterminated", "\"libraryfolders\" { \"0\" { \"path\" \"/mnt/cut", "cut short",
+         "Steam library /mnt/cut (not there)"},
+        {"control bytes", LibraryFolders({"/mnt/a\x01\x1b[2Jb"}), nullptr,
+         "Steam library /mnt/a\\x01\\x1B[2Jb (not there)"},
+        {"long path", LibraryFolders({longPath}), nullptr, "Steam library /mnt/aaaaaaa"},
+    };
+    for (const auto& c : cases) {
+        ostrelle::tool::MemoryFileAccess files;
+        places_.SetEnvironment("HOME", "/home/ana");
+        const fs::path steam = "/home/ana/.steam/steam";
+        files.AddFile(steam / "steamapps" / "libraryfolders.vdf", c.list);
+        files.AddFile(steam / "config" / "libraryfolders.vdf", LibraryFolders({"/mnt/games"}));
+        files.AddFile("/mnt/games/steamapps/appmanifest_1174180.acf", AppManifest(kGameDir));
+        files.AddFile("/mnt/games/steamapps/common/Red Dead Redemption 2/RDR2.exe", "MZ");
+
+        const Discovery found = FindGames(files, places_, SystemKind::Linux);
+        EXPECT_EQ(found.games.size(), 1u) << c.name;
+        if (c.why != nullptr) {
+            ASSERT_EQ(found.damaged.size(), 1u) << c.name;
+            EXPECT_NE(found.damaged[0].find("libraryfolders.vdf is damaged: "), std::string::npos)
+                << found.damaged[0];
+            EXPECT_NE(found.damaged[0].find(c.why), std::string::npos) << found.damaged[0];
+        } else {
+            EXPECT_TRUE(found.damaged.empty()) << c.name;
+        }
+        for (const std::string& place : found.looked) {
+            EXPECT_LE(place.size(), 400u) << c.name;
+        }
+        if (c.shown != nullptr) {
+            EXPECT_TRUE(
+                std::any_of(found.looked.begin(), found.looked.end(),
+                            [&](const std::string& place) { return place.starts_with(c.shown); }))
+                << c.name;
+        }
+    }
+}
+
+// A list of more libraries than anyone has is looked through only so far.
+TEST_F(GameDiscovery, ManyLibraries) {
+    places_.SetEnvironment("HOME", "/home/ana");
+    std::vector<std::string> libraries;
+    for (int at = 0; at < 20000; ++at) {
+        libraries.push_back("/mnt/lib" + std::to_string(at));
+    }
+    MakeSteamFolder("/home/ana/.steam/steam", libraries);
+
+    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    EXPECT_TRUE(found.games.empty());
+    EXPECT_LT(found.looked.size(), 300u);
+}
+
+// Heroic installs Epic's games on Linux and keeps them in legendary's file,
+// under ~/.config, or in its Flatpak's folder.
+TEST_F(GameDiscovery, Heroic) {
+    const char* heroicFiles[] = {
+        "/home/deck/.config/heroic/legendaryConfig/legendary/installed.json",
+        "/home/deck/.var/app/com.heroicgameslauncher.hgl/config/heroic/legendaryConfig/"
+        "legendary/installed.json",
+    };
+    for (const char* installed : heroicFiles) {
+        ostrelle::tool::MemoryFileAccess files;
+        places_.SetEnvironment("HOME", "/home/deck");
+        files.AddFile(installed,
+                      "\xEF\xBB\xBF"
+                      R"({"Fortnite": {"install_path": "/home/deck/Games/Heroic/Fortnite",
+                                       "title": "Fortnite", "executable": "FortniteLauncher.exe"},
+                          "Heron": {"app_name": "Heron", "title": "Red Dead Redemption 2",
+                                    "install_path": "/home/deck/Games/Heroic/RedDeadRedemption2",
+                                    "executable": "RDR2.exe", "platform": "Windows"}})");
+        files.AddFile("/home/deck/Games/Heroic/RedDeadRedemption2/RDR2.exe", "MZ");
+        files.AddFolder("/home/deck/Games/Heroic/Fortnite");
+
+        const Discovery found = FindGames(files, places_, SystemKind::Linux);
+        ASSERT_EQ(found.games.size(), 1u) << installed;
+        EXPECT_EQ(found.games[0].folder, fs::path("/home/deck/Games/Heroic/RedDeadRedemption2"));
+        EXPECT_EQ(found.games[0].where, ostrelle::tool::kHeroic);
+        EXPECT_FALSE(found.games[0].steamFolder.has_value());
+        EXPECT_TRUE(found.damaged.empty()) << found.damaged.front();
+    }
+}
+
+// The game's own record in a launcher that leads to no RDR2.exe, or out of
+// where it may lead, is damaged; another game's record is passed by.
+TEST_F(GameDiscovery, LaunchersRecordsThatLeadAstray) {
+    places_.SetEnvironment("ProgramData", "/ProgramData");
+    places_.SetRegistryString(RegistryRoot::LocalMachine, kRockstarKey, "InstallFolder",
+                              "../../Outside");
+    const fs::path manifests =
+        fs::path("/ProgramData") / "Epic" / "EpicGamesLauncher" / "Data" / "Manifests";
+    files_.AddFile(manifests / "0A1B.item",
+                   R"({"DisplayName": "Red Dead Redemption 2", "LaunchExecutable": "RDR2.exe",
+                       "InstallLocation": "/Epic Games/../Outside"})");
+    files_.AddFile(manifests / "2C3D.item", R"({"InstallLocation": "/Epic Games/Fortnite"})");
+    files_.AddFile("/Outside/RDR2.exe", "MZ");
+
+    const Discovery found = FindGames(files_, places_, SystemKind::Windows);
+    EXPECT_TRUE(found.games.empty());
+    ASSERT_EQ(found.damaged.size(), 2u);
+    EXPECT_TRUE(found.damaged[0].starts_with(
+        "HKLM\\SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2\\InstallFolder is "
+        "damaged: it names ../../Outside"))
+        << found.damaged[0];
+    EXPECT_TRUE(found.damaged[1].starts_with("Epic Games manifest ")) << found.damaged[1];
+    EXPECT_NE(found.damaged[1].find("0A1B.item is damaged"), std::string::npos) << found.damaged[1];
 }
 
 }  // namespace

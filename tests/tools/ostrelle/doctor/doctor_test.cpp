@@ -41,7 +41,7 @@ class MemoryGame {
         Put("RDR2.exe", Pe({{1, 0, 1491, 50}}));
         Put("ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}}));
         Put("dinput8.dll", Pe(std::nullopt));
-        Put("Ostrelle.asi", Pe({{2, 3, 4, 0}}));
+        Put("Ostrelle.asi", tool_testing::OstrellePe({2, 3, 4, 0}));
         Put("Ostrelle.ini", kCleanIni);
     }
 
@@ -124,6 +124,7 @@ constexpr PartState M = PartState::Missing;
 constexpr PartState Mp = PartState::Misplaced;
 constexpr PartState N = PartState::NotAFile;
 constexpr PartState U = PartState::Unreadable;
+constexpr PartState No = PartState::NotOstrelle;
 
 struct FolderCase {
     const char* name;
@@ -261,21 +262,42 @@ INSTANTIATE_TEST_SUITE_P(
                    0},
         FolderCase{"EmptyModule",
                    [](MemoryGame& g) { g.Put("Ostrelle.asi", ""); },
-                   {F, F, F, F, F},
-                   {"not-a-program"},
-                   1},
+                   {F, F, F, No, F},
+                   {},
+                   2},
+        FolderCase{"TextUnderTheModulesName",
+                   [](MemoryGame& g) { g.Put("Ostrelle.asi", "[General]\nENABLED=1\n"); },
+                   {F, F, F, No, F},
+                   {},
+                   2},
+        FolderCase{"AnotherProgramUnderTheModulesName",
+                   [](MemoryGame& g) {
+                       g.Put("Ostrelle.asi", Pe({{2, 3, 4, 0}}));
+                   },
+                   {F, F, F, No, F},
+                   {},
+                   2},
+        FolderCase{"AnotherProductUnderTheModulesName",
+                   [](MemoryGame& g) {
+                       g.Put(
+                           "Ostrelle.asi",
+                           tool_testing::BuildPe({true, {{1, 0, 0, 0}}, true, "Ostrellex"}).bytes);
+                   },
+                   {F, F, F, No, F},
+                   {},
+                   2},
         FolderCase{"ModuleOfAnotherRelease",
                    [](MemoryGame& g) {
-                       g.Put("Ostrelle.asi", Pe({{2, 4, 0, 0}}));
+                       g.Put("Ostrelle.asi", tool_testing::OstrellePe({2, 4, 0, 0}));
                    },
                    {F, F, F, F, F},
                    {"version-differs"},
                    1},
         FolderCase{"ModuleWithoutVersion",
                    [](MemoryGame& g) { g.Put("Ostrelle.asi", Pe(std::nullopt)); },
-                   {F, F, F, F, F},
+                   {F, F, F, No, F},
                    {},
-                   0},
+                   2},
         FolderCase{"HostLogWithFailures",
                    [](MemoryGame& g) {
                        g.Put("ScriptHookRDR2.log", "INIT: ok\nFATAL: Unknown game version\n");
@@ -507,7 +529,7 @@ TEST(DoctorText, IncompleteFolder) {
     MemoryGame game;
     game.Remove("dinput8.dll");
     game.Move("Ostrelle.ini", "scripts/Ostrelle.ini");
-    game.Put("Ostrelle.asi", Pe({{2, 4, 0, 0}}));
+    game.Put("Ostrelle.asi", tool_testing::OstrellePe({2, 4, 0, 0}));
     game.Put("ScriptHookRDR2.log", "FATAL: Unknown game version\n");
     const std::string text = ostrelle::tool::FormatDoctor(game.Diagnose());
     const std::string expected =
@@ -686,7 +708,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"("not-a-file")"},
         JsonCase{"ModuleOfAnotherRelease",
                  [](MemoryGame& g) {
-                     g.Put("Ostrelle.asi", Pe({{2, 4, 0, 0}}));
+                     g.Put("Ostrelle.asi", tool_testing::OstrellePe({2, 4, 0, 0}));
                  },
                  "/findings/0/code", R"("version-differs")"},
         JsonCase{"NoHostLog", [](MemoryGame&) {}, "/hostLog", "null"},

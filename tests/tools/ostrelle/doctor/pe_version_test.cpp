@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "ostrelle/platform/memory_file_access.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
@@ -25,7 +28,7 @@ using tool_testing::PeSpec;
 constexpr std::array<std::uint16_t, 4> kVersion = {1, 0, 1491, 50};
 
 std::string Versioned(bool pe32Plus = true) {
-    return BuildPe({pe32Plus, kVersion, true}).bytes;
+    return BuildPe({pe32Plus, kVersion, true, std::nullopt}).bytes;
 }
 
 struct ImageCase {
@@ -49,17 +52,17 @@ TEST_P(ImageKinds, AreToldApart) {
     }
 }
 
-const tool_testing::BuiltPe kBuilt = BuildPe({true, kVersion, true});
+const tool_testing::BuiltPe kBuilt = BuildPe({true, kVersion, true, std::nullopt});
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ImageKinds,
     testing::Values(
         ImageCase{"Pe32PlusWithVersion", Versioned(true), ImageKind::Versioned},
         ImageCase{"Pe32WithVersion", Versioned(false), ImageKind::Versioned},
-        ImageCase{"NoResourceDirectory", BuildPe({true, kVersion, false}).bytes,
+        ImageCase{"NoResourceDirectory", BuildPe({true, kVersion, false, std::nullopt}).bytes,
                   ImageKind::NoVersion},
-        ImageCase{"ResourcesWithoutVersion", BuildPe({true, std::nullopt, true}).bytes,
-                  ImageKind::NoVersion},
+        ImageCase{"ResourcesWithoutVersion",
+                  BuildPe({true, std::nullopt, true, std::nullopt}).bytes, ImageKind::NoVersion},
         ImageCase{"Empty", "", ImageKind::NotPe},
         ImageCase{"Text", "this is no program\r\n", ImageKind::NotPe},
         ImageCase{"MzAlone", "MZ", ImageKind::NotPe},
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Every prefix of a good image, as a download cut short leaves it: the reader
 // never reads past the end, and a version it reports is the real one.
 TEST(ImageVersion, TruncatedImagesGiveNoWrongVersion) {
-    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true});
+    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true, std::nullopt});
     for (std::size_t size = 0; size < built.bytes.size(); ++size) {
         const ImageVersion image = ReadImageVersion(std::string_view(built.bytes).substr(0, size));
         EXPECT_NE(image.kind, ImageKind::Versioned) << "cut at " << size;
@@ -95,7 +98,7 @@ TEST(ImageVersion, TruncatedImagesGiveNoWrongVersion) {
 // sanitizer builds catch any), and never a version other than the one
 // written, unless the damage is in the version itself.
 TEST(ImageVersion, DamagedImagesGiveNoWrongVersion) {
-    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true});
+    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true, std::nullopt});
     const std::size_t versionEnd = built.fileVersionOffset + 8;
     int versionsRead = 0;
     for (std::size_t at = 0; at < built.bytes.size(); ++at) {
@@ -116,7 +119,7 @@ TEST(ImageVersion, DamagedImagesGiveNoWrongVersion) {
 // Read in pieces through the tool's file access: the pieces are bounded by
 // the file's length, as they are by the bytes in memory.
 TEST(ImageVersion, FromAFileReadInPieces) {
-    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true});
+    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true, std::nullopt});
     for (std::size_t size = 0; size <= built.bytes.size(); ++size) {
         const std::string_view bytes = std::string_view(built.bytes).substr(0, size);
         MemoryFileAccess files;
@@ -173,6 +176,41 @@ TEST(FileVersion, ParsesOneToFourNumbers) {
     };
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(ParseFileVersion(text), expected) << text;
+    }
+}
+
+// The product name Explorer shows, from the version resource's string table.
+TEST(ImageVersion, ProductName) {
+    const struct {
+        std::optional<std::string> product;
+        const char* read;
+    } cases[] = {
+        {"Ostrelle", "Ostrelle"},
+        {"Script Hook RDR2", "Script Hook RDR2"},
+        {"", ""},
+        {std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        const ImageVersion image =
+            ReadImageVersion(BuildPe({true, kVersion, true, c.product}).bytes);
+        EXPECT_EQ(image.kind, ImageKind::Versioned);
+        EXPECT_EQ(image.productName, c.read) << c.product.value_or("none");
+    }
+}
+
+// Any byte of the string table spoilt gives some name or none, never a read
+// beyond the block, and the version stays as it was.
+TEST(ImageVersion, DamagedStringTablesKeepTheVersion) {
+    const tool_testing::BuiltPe built = BuildPe({true, kVersion, true, "Ostrelle"});
+    const std::size_t strings = built.fileVersionOffset - 8 + 52;
+    for (std::size_t at = strings; at < built.bytes.size(); ++at) {
+        for (const char spoilt : {'\x00', '\x01', '\xFF'}) {
+            std::string bytes = built.bytes;
+            bytes[at] = spoilt;
+            const ImageVersion image = ReadImageVersion(bytes);
+            EXPECT_EQ(image.kind, ImageKind::Versioned) << at;
+            EXPECT_EQ(image.version, FileVersion{kVersion}) << at;
+        }
     }
 }
 

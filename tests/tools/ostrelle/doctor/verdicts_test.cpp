@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -241,6 +243,80 @@ TEST(ModuleCopies, NoneWithoutTheLogsWord) {
     EXPECT_EQ(out.find("confirms"), std::string::npos) << out;
 }
 
+// With no Ostrelle.asi, a copy under a browser's name is the module the
+// loader loads: found, listed among the copies, and the log that launched it
+// says so; a second copy beside it is still a second copy.
+TEST(ModuleCopies, ALoneCopyIsTheModule) {
+    GameFolder folder(OSTRELLE_VERSION);
+    const std::string module =
+        ostrelle::tool::ReadWholeFile(folder.path() / "Ostrelle.asi").value();
+    folder.Move("Ostrelle.asi", "Ostrelle (1).asi");
+    folder.Put("ScriptHookRDR2.log",
+               Log({kStart, "[17:46:41] INIT: Registering script 'Ostrelle (1).asi' (0x1)",
+                    "[17:48:30] CORE: Launching main() for 'Ostrelle (1).asi' (0x1), id 53"}));
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"doctor", "--json", folder.path().string()}, out, err), 0) << out;
+    Json json = Json::parse(out);
+    EXPECT_EQ(json.at("copies"), Json::parse(R"(["Ostrelle (1).asi"])"));
+    EXPECT_EQ(json.at("parts").at(3).at("state"), "found");
+    EXPECT_EQ(json.at("parts").at(3).at("file"), "Ostrelle (1).asi");
+    EXPECT_EQ(Codes(json.at("findings")), std::vector<std::string>{}) << out;
+    EXPECT_EQ(json.at("hostLog").at("ostrelle"), "launched") << out;
+    EXPECT_EQ(Cli({"doctor", folder.path().string()}, out, err), 0) << out;
+    EXPECT_EQ(out.find("not loaded"), std::string::npos) << out;
+
+    folder.Put("scripts/Ostrelle - Copy.asi", module);
+    EXPECT_EQ(Cli({"doctor", "--json", folder.path().string()}, out, err), 1) << out;
+    json = Json::parse(out);
+    EXPECT_EQ(json.at("copies"),
+              Json::parse(R"(["Ostrelle (1).asi", "scripts/Ostrelle - Copy.asi"])"));
+    EXPECT_EQ(Codes(json.at("findings")), std::vector<std::string>{"module-copy"}) << out;
+    EXPECT_EQ(json.at("findings").at(0).at("fix"), "remove scripts/Ostrelle - Copy.asi");
+}
+
+// Another release of Ostrelle, known by its product name, loads beside the
+// module too; an older one is said to be older.
+TEST(ModuleCopies, OtherReleasesByTheirProductName) {
+    GameFolder folder(OSTRELLE_VERSION);
+    const std::array<std::uint16_t, 4> ours =
+        ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION).value().parts;
+    folder.Put("Ostrelle_old.asi", tool_testing::OstrellePe({0, 0, 1, 0}));
+    folder.Put("Scripts/Ostrelle-next.asi",
+               tool_testing::OstrellePe({static_cast<std::uint16_t>(ours[0] + 1), 0, 0, 0}));
+    folder.Put("Other.asi", tool_testing::BuildPe({true, ours, true, "Other"}).bytes);
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"doctor", "--json", folder.path().string()}, out, err), 1) << out;
+    const Json json = Json::parse(out);
+    EXPECT_EQ(json.at("copies"),
+              Json::parse(R"(["Ostrelle_old.asi", "Scripts/Ostrelle-next.asi"])"));
+    const std::string first = json.at("findings").at(0).at("message");
+    const std::string second = json.at("findings").at(1).at("message");
+    EXPECT_TRUE(
+        first.starts_with("Ostrelle_old.asi is an older copy of Ostrelle (version 0.0.1.0)"))
+        << first;
+    EXPECT_TRUE(second.starts_with("Scripts/Ostrelle-next.asi is another copy of Ostrelle"))
+        << second;
+}
+
+// A file under the module's name that is not Ostrelle is no module: the part
+// is missing, and its copies elsewhere are listed.
+TEST(ModuleCopies, AFileUnderTheNameThatIsNotOstrelle) {
+    GameFolder folder(OSTRELLE_VERSION);
+    folder.Put("Ostrelle.asi", Pe({{1, 0, 0, 0}}));
+    std::string out;
+    std::string err;
+    EXPECT_EQ(Cli({"doctor", "--json", folder.path().string()}, out, err), 2) << out;
+    const Json json = Json::parse(out);
+    EXPECT_EQ(json.at("parts").at(3).at("state"), "not-ostrelle");
+    EXPECT_EQ(Codes(json.at("findings")), std::vector<std::string>{}) << out;
+    EXPECT_EQ(Cli({"doctor", folder.path().string()}, out, err), 2) << out;
+    EXPECT_NE(out.find("Ostrelle.asi        missing: Ostrelle.asi here is not Ostrelle"),
+              std::string::npos)
+        << out;
+}
+
 TEST(HostLogJson, GivesWhatTheLogShows) {
     GameFolder folder(OSTRELLE_VERSION);
     folder.Put("ScriptHookRDR2.log",
@@ -302,8 +378,10 @@ struct JudgedCase {
 
 DoctorReport Judge(const JudgedCase& c) {
     std::map<std::string, std::string> names = {
-        {"RDR2.exe", Pe({{1, 0, 1491, 50}})},      {"ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}})},
-        {"dinput8.dll", Pe(std::nullopt)},         {"Ostrelle.asi", Pe({{2, 3, 4, 0}})},
+        {"RDR2.exe", Pe({{1, 0, 1491, 50}})},
+        {"ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}})},
+        {"dinput8.dll", Pe(std::nullopt)},
+        {"Ostrelle.asi", tool_testing::OstrellePe({2, 3, 4, 0})},
         {"Ostrelle.ini", tool_testing::kCleanIni},
     };
     if (c.folder) {

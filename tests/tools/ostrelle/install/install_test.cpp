@@ -22,6 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ostrelle::tool::ActionName;
+using ostrelle::tool::DoctorReport;
 using ostrelle::tool::InstallRequest;
 using ostrelle::tool::InstallRun;
 using ostrelle::tool::Json;
@@ -32,8 +33,8 @@ using tool_testing::GameFolder;
 using tool_testing::kToolVersion;
 using tool_testing::Pe;
 
-const std::string kNewModule = Pe({{2, 3, 4, 0}});
-const std::string kOldModule = Pe({{2, 2, 0, 0}});
+const std::string kNewModule = tool_testing::OstrellePe({2, 3, 4, 0});
+const std::string kOldModule = tool_testing::OstrellePe({2, 2, 0, 0});
 constexpr char kShippedIni[] = "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_BOW\n";
 constexpr char kPlayersIni[] = "; mine\r\n[General]\r\nENABLED=0\r\n";
 
@@ -245,6 +246,73 @@ TEST_F(Install, UninstallRemovesTheModuleFromScriptsAlone) {
     game_.Put("backup/Ostrelle.asi", kNewModule);
     EXPECT_TRUE(RunUninstall().files.empty());
     EXPECT_TRUE(fs::exists(game_.path() / "backup/Ostrelle.asi"));
+}
+
+// Without Ostrelle.asi, every copy the loader would load goes, whatever it is
+// called; a file under the module's name that is not Ostrelle stays.
+TEST_F(Install, UninstallRemovesEveryCopyTheLoaderLoads) {
+    game_.Remove("Ostrelle.asi");
+    game_.Put("Ostrelle - Copy.asi", kNewModule);
+    game_.Put("scripts/Ostrelle (1).asi", kNewModule);
+    game_.Put("Ostrelle_old.asi", kOldModule);
+    game_.Put("Other.asi", Pe({{1, 0, 0, 0}}));
+    const InstallRun run = RunUninstall();
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(Actions(run),
+              (std::map<std::string, std::string>{{"Ostrelle - Copy.asi", "removed"},
+                                                  {"scripts/Ostrelle (1).asi", "removed"},
+                                                  {"Ostrelle_old.asi", "removed"}}));
+    EXPECT_EQ(FileNames(game_.path()).count("Ostrelle - Copy.asi"), 0u);
+    EXPECT_FALSE(fs::exists(game_.path() / "scripts/Ostrelle (1).asi"));
+    EXPECT_FALSE(fs::exists(game_.path() / "Ostrelle_old.asi"));
+    EXPECT_TRUE(fs::exists(game_.path() / "Other.asi"));
+
+    game_.Put("Ostrelle.asi", "not Ostrelle");
+    const InstallRun kept = RunUninstall();
+    EXPECT_EQ(Actions(kept), (std::map<std::string, std::string>{{"Ostrelle.asi", "kept"}}));
+    EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.asi"), "not Ostrelle");
+    EXPECT_NE(ostrelle::tool::FormatInstall(kept).find("it is not Ostrelle"), std::string::npos);
+}
+
+// The old files that replaces left while the game ran: the doctor mentions
+// each and changes nothing; install and uninstall remove them once free.
+TEST_F(Install, LeftoversOfEarlierReplacesGo) {
+    const std::vector<std::string> leftovers = {"OSTRELLE.EXE.OLD3", "Ostrelle.asi.old"};
+    const std::vector<std::string> others = {"Ostrelle.asi.old.bak", "Ostrelle.asi.older",
+                                             "old.Ostrelle.asi.old"};
+    for (const bool uninstall : {false, true}) {
+        SCOPED_TRACE(uninstall ? "uninstall" : "install");
+        for (const std::string& name : leftovers) {
+            game_.Put(name, kOldModule);
+        }
+        for (const std::string& name : others) {
+            game_.Put(name, "kept");
+        }
+        const DoctorReport report = game_.Diagnose();
+        std::vector<std::string> noted;
+        for (const auto& note : report.notes) {
+            if (note.code == ostrelle::tool::DoctorCode::Leftover) {
+                noted.push_back(note.message.substr(0, note.message.find(' ')));
+            }
+        }
+        EXPECT_EQ(noted, leftovers);
+        EXPECT_TRUE(fs::exists(game_.path() / leftovers.front()));
+
+        const InstallRun dry = uninstall ? RunUninstall(true) : Run(true);
+        EXPECT_EQ(Actions(dry).at("Ostrelle.asi.old"), "removed");
+        EXPECT_TRUE(fs::exists(game_.path() / "Ostrelle.asi.old"));
+
+        const InstallRun run = uninstall ? RunUninstall() : Run();
+        EXPECT_EQ(run.error, "");
+        for (const std::string& name : leftovers) {
+            EXPECT_EQ(Actions(run).at(name), "removed") << name;
+            EXPECT_EQ(FileNames(game_.path()).count(name), 0u) << name;
+        }
+        for (const std::string& name : others) {
+            EXPECT_TRUE(fs::exists(game_.path() / name)) << name;
+            EXPECT_EQ(Actions(run).count(name), 0u) << name;
+        }
+    }
 }
 
 // A module there that cannot be read is neither compared nor replaced.

@@ -8,7 +8,9 @@
 #include <map>
 #include <string>
 
+#include "ostrelle/doctor/pe_version.h"
 #include "ostrelle/install/install.h"
+#include "support/build_paths.h"
 #include "support/held_file_win32.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/game_folder.h"
@@ -25,8 +27,8 @@ using testing_support::ReadBytes;
 using tool_testing::GameFolder;
 using tool_testing::Pe;
 
-const std::string kNewModule = Pe({{2, 3, 4, 0}});
-const std::string kOldModule = Pe({{2, 2, 0, 0}});
+const std::string kNewModule = tool_testing::OstrellePe({2, 3, 4, 0});
+const std::string kOldModule = tool_testing::OstrellePe({2, 2, 0, 0});
 const std::string kTool = Pe({{2, 3, 4, 0}}) + "tool";
 
 class InstallOnWindows : public testing::Test {
@@ -49,6 +51,13 @@ class InstallOnWindows : public testing::Test {
         request.tool = package_.Path() / "ostrelle.exe";
         request.toolVersion = tool_testing::kToolVersion;
         return request;
+    }
+
+    InstallRun Run(bool uninstall) const {
+        return uninstall ? ostrelle::tool::Uninstall(ostrelle::tool::SystemFileAccess(),
+                                                     ostrelle::tool::SystemFileWriter(), Request())
+                         : ostrelle::tool::Install(ostrelle::tool::SystemFileAccess(),
+                                                   ostrelle::tool::SystemFileWriter(), Request());
     }
 
     std::map<std::string, std::string> Actions(const InstallRun& run) const {
@@ -102,6 +111,94 @@ TEST_F(InstallOnWindows, AModuleInUseIsRefusedWithNothingChanged) {
         EXPECT_EQ(FileNames(game_.path()), names);
         EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.asi"), kOldModule);
     }
+}
+
+// Windows gives "Access is denied" for a read-only file as for a missing
+// permission, and a sharing violation for a file held open: each is told
+// apart, and the advice fits it. Nothing is changed.
+TEST_F(InstallOnWindows, SaysWhyAFileCannotBeChanged) {
+    const fs::path module = game_.path() / "Ostrelle.asi";
+    const auto names = FileNames(game_.path());
+    for (const bool uninstall : {false, true}) {
+        SCOPED_TRACE(uninstall ? "uninstall" : "install");
+        ASSERT_TRUE(SetFileAttributesW(module.c_str(), FILE_ATTRIBUTE_READONLY));
+        const InstallRun readOnly = Run(uninstall);
+        SetFileAttributesW(module.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_NE(readOnly.error.find("Ostrelle.asi is read-only"), std::string::npos)
+            << readOnly.error;
+        EXPECT_NE(readOnly.error.find("clear Read-only"), std::string::npos) << readOnly.error;
+        EXPECT_EQ(readOnly.ExitStatus(), 3);
+
+        // Held without any sharing, it cannot even be read to compare.
+        {
+            HeldFile held(module, 0);
+            const InstallRun inUse = Run(uninstall);
+            EXPECT_NE(inUse.error.find("is in use"), std::string::npos) << inUse.error;
+            EXPECT_NE(inUse.error.find("close the game first"), std::string::npos) << inUse.error;
+            EXPECT_EQ(inUse.error.find("permission"), std::string::npos) << inUse.error;
+        }
+        EXPECT_EQ(FileNames(game_.path()), names);
+        EXPECT_EQ(ReadBytes(module), kOldModule);
+    }
+}
+
+// A game folder another program holds open without sharing cannot be listed.
+TEST_F(InstallOnWindows, SaysTheGameFolderIsHeld) {
+    const HANDLE folder = CreateFileW(game_.path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(folder, INVALID_HANDLE_VALUE) << GetLastError();
+    const InstallRun run = Run(false);
+    CloseHandle(folder);
+    EXPECT_NE(run.error.find("is held open by another program"), std::string::npos) << run.error;
+    EXPECT_EQ(run.error.find("Permission denied"), std::string::npos) << run.error;
+    EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.asi"), kOldModule);
+}
+
+// As the running game maps the module it loaded: the new one takes its name,
+// the old one stays as Ostrelle.asi.old until it is free, and the next run
+// removes it.
+TEST_F(InstallOnWindows, TheOldModuleAMappingKeepsIsLeftRecognisably) {
+    const fs::path module = game_.path() / "Ostrelle.asi";
+    // Only a loadable image maps as the game maps it.
+    game_.Put("Ostrelle.asi", ReadBytes(testing_support::kBuiltModule));
+    // The built module names itself in its version resource.
+    EXPECT_EQ(ostrelle::tool::ReadImageVersionOfFile(ostrelle::tool::SystemFileAccess(), module)
+                  ->productName,
+              "Ostrelle");
+    const HANDLE file = CreateFileW(module.c_str(), GENERIC_READ | GENERIC_EXECUTE,
+                                    FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << GetLastError();
+    const HANDLE mapping =
+        CreateFileMappingW(file, nullptr, PAGE_READONLY | SEC_IMAGE, 0, 0, nullptr);
+    CloseHandle(file);
+    ASSERT_NE(mapping, nullptr) << GetLastError();
+    void* view = MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0);
+    CloseHandle(mapping);
+    ASSERT_NE(view, nullptr) << GetLastError();
+
+    const InstallRun run = Run(false);
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(Actions(run).at("Ostrelle.asi"), "replaced");
+    EXPECT_EQ(ReadBytes(module), kNewModule);
+    const auto names = FileNames(game_.path());
+    for (const std::string& name : names) {
+        EXPECT_FALSE(name.ends_with(".tmp")) << name;
+    }
+    // Windows and wine keep a mapped file from being removed.
+    ASSERT_EQ(names.count("Ostrelle.asi.old"), 1u);
+    EXPECT_EQ(Actions(run).at("Ostrelle.asi.old"), "left");
+    EXPECT_NE(ostrelle::tool::FormatInstall(run).find("Ostrelle.asi.old  left: the old file"),
+              std::string::npos)
+        << ostrelle::tool::FormatInstall(run);
+    ASSERT_TRUE(run.doctor.has_value());
+    EXPECT_NE(ostrelle::tool::FormatDoctor(*run.doctor).find("Ostrelle.asi.old is the old"),
+              std::string::npos);
+
+    UnmapViewOfFile(view);
+    const InstallRun again = Run(false);
+    EXPECT_EQ(FileNames(game_.path()).count("Ostrelle.asi.old"), 0u);
+    EXPECT_EQ(Actions(again).at("Ostrelle.asi.old"), "removed");
 }
 
 }  // namespace

@@ -114,6 +114,13 @@ TEST(ScenarioParse, RemarksAndBlankLinesAreSkipped) {
     EXPECT_EQ(scenario.steps[0].line, 4);
 }
 
+// A scenario saved by an editor that puts a byte order mark first.
+TEST(ScenarioParse, AByteOrderMarkIsSkipped) {
+    const Scenario scenario = ParseScenario("\xEF\xBB\xBF# a remark\nframe\n");
+    ASSERT_EQ(scenario.steps.size(), 1u);
+    EXPECT_EQ(scenario.steps[0].line, 2);
+}
+
 struct BadScenario {
     const char* name;
     const char* text;

@@ -24,7 +24,12 @@ inline constexpr char kCleanIni[] =
     "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n";
 
 inline std::string Pe(std::optional<std::array<std::uint16_t, 4>> version) {
-    return BuildPe({true, version, true}).bytes;
+    return BuildPe({true, version, true, std::nullopt}).bytes;
+}
+
+// A module of Ostrelle's, as its version resource names it.
+inline std::string OstrellePe(std::array<std::uint16_t, 4> version) {
+    return BuildPe({true, version, true, "Ostrelle"}).bytes;
 }
 
 class GameFolder {
@@ -38,7 +43,8 @@ class GameFolder {
         Put("RDR2.exe", Pe({{1, 0, 1491, 50}}));
         Put("ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}}));
         Put("dinput8.dll", Pe(std::nullopt));
-        Put("Ostrelle.asi", Pe(ostrelle::tool::ParseFileVersion(moduleVersion).value().parts));
+        Put("Ostrelle.asi",
+            OstrellePe(ostrelle::tool::ParseFileVersion(moduleVersion).value().parts));
         Put("Ostrelle.ini", kCleanIni);
     }
 

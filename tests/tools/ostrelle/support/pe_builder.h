@@ -15,12 +15,55 @@ struct PeSpec {
     // The FILEVERSION to carry; nothing for an image without one.
     std::optional<std::array<std::uint16_t, 4>> version;
     bool resources = true;  // without, the resource directory is empty
+    // The ProductName of a string table in the version resource; none
+    // without.
+    std::optional<std::string> productName;
 };
 
 struct BuiltPe {
     std::string bytes;
     std::size_t fileVersionOffset = 0;  // where the eight bytes of the version lie
 };
+
+// ASCII as UTF-16LE, with its NUL.
+inline std::string Utf16Of(const std::string& ascii) {
+    std::string wide;
+    for (const char c : ascii) {
+        wide += c;
+        wide += '\0';
+    }
+    return wide + std::string(2, '\0');
+}
+
+// A node of the version resource's tree: its header, key, value and
+// children, each padded to 32 bits.
+inline std::string VersionNodeBytes(const std::string& key, const std::string& value, bool text,
+                                    const std::string& children) {
+    const auto pad = [](std::string& bytes) { bytes.resize((bytes.size() + 3) / 4 * 4, '\0'); };
+    std::string node(6, '\0');
+    node += Utf16Of(key);
+    pad(node);
+    node += value;
+    if (!children.empty()) {
+        pad(node);
+        node += children;
+    }
+    const std::size_t valueLength = text ? value.size() / 2 : value.size();
+    node[0] = static_cast<char>(node.size() & 0xFF);
+    node[1] = static_cast<char>(node.size() >> 8);
+    node[2] = static_cast<char>(valueLength & 0xFF);
+    node[3] = static_cast<char>(valueLength >> 8);
+    node[4] = text ? '\1' : '\0';
+    return node;
+}
+
+// StringFileInfo with one table holding the product name.
+inline std::string StringFileInfo(const std::string& productName) {
+    std::string name = VersionNodeBytes("ProductName", Utf16Of(productName), true, "");
+    name.resize((name.size() + 3) / 4 * 4, '\0');
+    return VersionNodeBytes("StringFileInfo", "", true,
+                            VersionNodeBytes("040904B0", "", true, name));
+}
 
 class PeBytes {
   public:
@@ -88,8 +131,10 @@ inline BuiltPe BuildPe(const PeSpec& spec) {
 
     const std::size_t block = r + 0x58;
     const std::string key("V\0S\0_\0V\0E\0R\0S\0I\0O\0N\0_\0I\0N\0F\0O\0\0\0", 32);
-    constexpr std::size_t kBlockSize = 40 + 52;
-    pe.U16(block, kBlockSize);
+    const std::string strings = spec.productName ? StringFileInfo(*spec.productName) : "";
+    const std::size_t kBlockSize = 40 + 52 + strings.size();
+    pe.U16(block, static_cast<std::uint16_t>(kBlockSize));
+    pe.Text(block + 40 + 52, strings);
     pe.U16(block + 2, 52);
     pe.Text(block + 6, key);
     const std::size_t fixed = block + 40;
@@ -102,7 +147,7 @@ inline BuiltPe BuildPe(const PeSpec& spec) {
     pe.U32(fixed + 20, static_cast<std::uint32_t>(v[2]) << 16 | v[3]);
     pe.Grow(block + kBlockSize);
     pe.U32(r + 0x48, static_cast<std::uint32_t>(kSectionRva + (block - r)));
-    pe.U32(r + 0x48 + 4, kBlockSize);
+    pe.U32(r + 0x48 + 4, static_cast<std::uint32_t>(kBlockSize));
 
     const std::size_t size = block + kBlockSize - r;
     pe.U32(section + 8, static_cast<std::uint32_t>(size));
