@@ -42,6 +42,8 @@ const char* KindName(FailureKind kind) {
             return "missing-native";
         case FailureKind::UnknownGameVersion:
             return "unknown-game-version";
+        case FailureKind::Exception:
+            return "exception";
         case FailureKind::Other:
             break;
     }
@@ -73,6 +75,32 @@ Json PartJson(const PartReport& part) {
     return json;
 }
 
+Json FailuresJson(const std::vector<HostFailure>& failures) {
+    Json list = Json::array();
+    for (const HostFailure& failure : failures) {
+        Json entry;
+        entry["line"] = failure.line;
+        entry["text"] = JsonText(failure.text);
+        entry["kind"] = KindName(failure.kind);
+        entry["native"] = failure.native ? Json(NativeText(*failure.native)) : Json(nullptr);
+        entry["script"] = TextOrNull(failure.script);
+        entry["ours"] = failure.ours;
+        list.push_back(entry);
+    }
+    return list;
+}
+
+// Which host wrote the log, with its version; null when neither did.
+Json HostJson(const HostLog& log) {
+    if (log.host == HostKind::Unknown) {
+        return nullptr;
+    }
+    Json json;
+    json["name"] = log.host == HostKind::ScriptHookV2 ? "Script Hook RDR2 V2" : "Script Hook RDR2";
+    json["version"] = JsonTextOrNull(log.hostVersion);
+    return json;
+}
+
 Json HostLogJson(const std::optional<HostLog>& log) {
     if (!log) {
         return nullptr;
@@ -97,17 +125,11 @@ Json HostLogJson(const std::optional<HostLog>& log) {
     for (const std::string& script : log->scripts) {
         json["scripts"].push_back(JsonText(script));
     }
-    json["failures"] = Json::array();
-    for (const HostFailure& failure : log->failures) {
-        Json entry;
-        entry["line"] = failure.line;
-        entry["text"] = JsonText(failure.text);
-        entry["kind"] = KindName(failure.kind);
-        entry["native"] = failure.native ? Json(NativeText(*failure.native)) : Json(nullptr);
-        entry["script"] = TextOrNull(failure.script);
-        entry["ours"] = failure.ours;
-        json["failures"].push_back(entry);
-    }
+    json["failures"] = FailuresJson(log->failures);
+    json["host"] = HostJson(*log);
+    json["startsInFile"] = log->startsInFile;
+    json["lastStart"] = TextOrNull(log->startTime);
+    json["exceptions"] = FailuresJson(log->exceptions);
     return json;
 }
 
@@ -135,6 +157,8 @@ Json ProtonJson(const std::optional<ProtonReport>& proton) {
     json["loader"] = JsonText(proton->loader);
     json["nativeFirst"] = proton->nativeFirst;
     json["launchOption"] = JsonText(proton->launchOption);
+    json["loaderLoads"] = proton->loaderLoads;
+    json["evidence"] = TextOrNull(proton->evidence);
     return json;
 }
 

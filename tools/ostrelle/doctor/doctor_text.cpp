@@ -98,14 +98,24 @@ void WriteFindings(std::ostream& out, const DoctorReport& report, const std::str
         if (note.part == part) {
             out << Note("note", PrintableWhole(note.message))
                 << Note("next", PrintableWhole(note.fix));
+            if (!note.paste.empty()) {
+                out << '\n' << PrintableWhole(note.paste) << "\n\n";
+            }
         }
     }
 }
 
 // What the log shows of the last game start, in plain words.
 void WriteLastStart(std::ostream& out, const HostLog& log) {
-    if (log.hookVersion) {
-        out << "    Script Hook RDR2 " << Printable(*log.hookVersion);
+    if (log.host == HostKind::Unknown) {
+        return;
+    }
+    if (log.hostVersion || log.hookBuild) {
+        out << "    "
+            << (log.host == HostKind::ScriptHookV2 ? "Script Hook RDR2 V2" : "Script Hook RDR2");
+        if (log.hostVersion) {
+            out << ' ' << Printable(*log.hostVersion);
+        }
         if (log.hookBuild) {
             out << ", built " << Printable(*log.hookBuild);
         }
@@ -141,6 +151,8 @@ void WriteHostLog(std::ostream& out, const DoctorReport& report) {
     out << Column(PrintableWhole(log.file));
     if (!log.readable) {
         out << "cannot be read\n";
+    } else if (log.host == HostKind::Unknown) {
+        out << "in a format ostrelle doctor cannot read\n";
     } else if (log.failureLine == 0) {
         out << "no failure reported\n";
     } else {
@@ -156,6 +168,13 @@ void WriteHostLog(std::ostream& out, const DoctorReport& report) {
 std::string Summary(const DoctorReport& report) {
     const int missing = report.Missing();
     const int warnings = report.Warnings();
+    const bool unread = std::any_of(
+        report.notes.begin(), report.notes.end(),
+        [](const DoctorFinding& note) { return note.code == DoctorCode::HostLogUnknown; });
+    if (missing == 0 && warnings == 0 && unread) {
+        return "no warnings, but whether Ostrelle loads is unknown: ostrelle doctor cannot read "
+               "the host's log";
+    }
     if (missing == 0 && warnings == 0) {
         return "all is well: everything Ostrelle needs is in place";
     }

@@ -50,6 +50,36 @@ const char* ModuleName() {
     return GameParts()[static_cast<std::size_t>(Role::Module)].names.front();
 }
 
+std::string HostName(const HostLog& log) {
+    return log.host == HostKind::ScriptHookV2 ? "Script Hook RDR2 V2" : "Script Hook RDR2";
+}
+
+std::string LineText(const HostFailure& failure) {
+    return "line " + std::to_string(failure.line) + ": " + failure.text;
+}
+
+// The host started, but neither registered nor ran any script, and says of
+// no failure: Script Hook RDR2 registers every script as it starts, so its
+// start stopped; Script Hook RDR2 V2 starts scripts only once the game runs
+// them.
+void JudgeEmptyStart(DoctorReport& report, const HostLog& log, const std::string& when) {
+    if (log.host == HostKind::ScriptHookV2) {
+        Note(report, "hostLog", DoctorCode::HostStoppedEarly,
+             "Script Hook RDR2 V2 started no script when the game last started" + when +
+                 ": the game was quit before a save was loaded, or the host stopped first",
+             "load a save and play a moment, then run ostrelle doctor again");
+        return;
+    }
+    Warn(report, "hostLog", DoctorCode::HostStoppedEarly,
+         "Script Hook RDR2 stopped during its own start when the game last started" + when +
+             ", before it registered any script: the host's start failed, not Ostrelle's place. "
+             "RDR2.exe: " +
+             VersionText(Part(report, Role::Game)) +
+             "; ScriptHookRDR2.dll: " + VersionText(Part(report, Role::Host)),
+         "get the Script Hook RDR2 made for this game version and replace ScriptHookRDR2.dll "
+         "and dinput8.dll with its files, then start the game again");
+}
+
 void JudgeModule(DoctorReport& report, const HostLog& log) {
     const PartReport& module = Part(report, Role::Module);
     const std::string when = log.startTime.empty() ? "" : " (at " + log.startTime + ")";
@@ -79,8 +109,12 @@ void JudgeModule(DoctorReport& report, const HostLog& log) {
              kAgain);
         return;
     }
-    // A host that stopped before it registered any script says why itself.
-    if (log.scripts.empty() && !log.failures.empty()) {
+    // A host that stopped before it registered any script says why itself,
+    // or shows that its own start stopped.
+    if (log.scripts.empty()) {
+        if (log.failures.empty() && log.exceptions.empty()) {
+            JudgeEmptyStart(report, log, when);
+        }
         return;
     }
     const PartReport& loader = Part(report, Role::Loader);
@@ -95,7 +129,7 @@ void JudgeModule(DoctorReport& report, const HostLog& log) {
     }
     Warn(report, "hostLog", DoctorCode::ModuleNotLoaded,
          "the ASI loader did not load " + module.file + " when the game last started" + when +
-             ": Script Hook RDR2 ran, but Ostrelle was not among its scripts",
+             ": " + HostName(log) + " ran, but Ostrelle was not among its scripts",
          fix);
 }
 
@@ -130,6 +164,15 @@ void WarnOfMissingNative(DoctorReport& report, const HostFailure& failure) {
 
 void WarnOfHostFailure(DoctorReport& report, const HostLog& log, bool unknownGameVersion) {
     const std::string game = VersionText(Part(report, Role::Game));
+    if (log.host == HostKind::ScriptHookV2) {
+        Warn(report, "hostLog", DoctorCode::HostFailed,
+             "Script Hook RDR2 V2 reported an error when the game last started, line " +
+                 std::to_string(log.failureLine) + "; RDR2.exe: " + game,
+             "get the newest Script Hook RDR2 V2; if the error names a native, update your other "
+             "scripts for this game version or take them out one at a time to find the one "
+             "that fails");
+        return;
+    }
     const char* fix =
         "get the Script Hook RDR2 made for this game version and replace ScriptHookRDR2.dll "
         "and dinput8.dll with its files";
@@ -223,12 +266,59 @@ class CopyFinder {
     std::optional<std::string> bytes_;
 };
 
+// Ostrelle's own exception is a fault of ours; another script's is that
+// script's, and only worth a note.
+void JudgeExceptions(DoctorReport& report, const HostLog& log) {
+    std::vector<std::string> told;
+    for (const HostFailure& exception : log.exceptions) {
+        const auto same = [&](const std::string& script) {
+            return EqualsIgnoringCase(script, exception.script);
+        };
+        if (std::any_of(told.begin(), told.end(), same)) {
+            continue;
+        }
+        told.push_back(exception.script);
+        if (exception.ours) {
+            Warn(report, "hostLog", DoctorCode::ModuleException,
+                 "Ostrelle raised an exception when the game last started, and " + HostName(log) +
+                     " stopped running it: " + LineText(exception),
+                 "get the newest Ostrelle release; if it happens again, report it with this log");
+        } else {
+            Note(report, "hostLog", DoctorCode::ScriptException,
+                 "another script, " + exception.script +
+                     ", raised an exception when the game last started: " + LineText(exception),
+                 "if the game misbehaves, update " + exception.script +
+                     " or take it out of the game folder");
+        }
+    }
+}
+
+void WarnOfUnknownLog(DoctorReport& report) {
+    Note(report, "hostLog", DoctorCode::HostLogUnknown,
+         "ostrelle doctor cannot read this log: it is in the format of neither Script Hook "
+         "RDR2 nor Script Hook RDR2 V2, so it does not tell whether Ostrelle loads",
+         "start the game once, then run ostrelle doctor again; if the log still looks like "
+         "this, ask for help with the log at hand");
+}
+
 }  // namespace
 
 std::string NativeText(std::uint64_t hash) {
     char text[19];
     std::snprintf(text, sizeof text, "0x%016llX", static_cast<unsigned long long>(hash));
     return text;
+}
+
+bool LogShowsLoaderRan(const DoctorReport& report) {
+    if (!report.hostLog || !report.hostLog->readable) {
+        return false;
+    }
+    const HostLog& log = *report.hostLog;
+    const bool ran = !log.scripts.empty() || log.module == ModuleInLog::Launched;
+    const PartReport& loader = Part(report, Role::Loader);
+    const bool olderThanLoader =
+        loader.modified && log.modified && *loader.modified > *log.modified;
+    return ran && !olderThanLoader;
 }
 
 void JudgeHostLog(DoctorReport& report) {
@@ -243,7 +333,12 @@ void JudgeHostLog(DoctorReport& report) {
     if (!log.readable) {
         return;
     }
+    if (log.host == HostKind::Unknown) {
+        WarnOfUnknownLog(report);
+        return;
+    }
     JudgeModule(report, log);
+    JudgeExceptions(report, log);
     JudgeFailures(report, log);
 }
 
@@ -283,7 +378,13 @@ void JudgeProton(DoctorReport& report, const SteamLaunch& steam) {
         steam.launchOptions.begin(), steam.launchOptions.end(),
         [&](const std::string& options) { return LoadsNativeFirst(options, proton.loader); });
     proton.launchOption = NativeFirstLaunchOption(proton.loader);
-    if (!proton.nativeFirst) {
+    if (LogShowsLoaderRan(report)) {
+        proton.loaderLoads = true;
+        proton.evidence = "host-log";
+    } else if (proton.nativeFirst) {
+        proton.loaderLoads = true;
+        proton.evidence = "launch-options";
+    } else {
         WarnOfBuiltInLoader(report, loader.part, proton);
     }
     report.proton = std::move(proton);

@@ -19,6 +19,11 @@ std::string NativeText(std::uint64_t hash);
 // the parts must have been examined, and Proton judged when it runs the game.
 void JudgeHostLog(DoctorReport& report);
 
+// Whether the host's log shows that the loader in the game folder ran when
+// the game last started: the host registered or ran scripts, and the loader
+// file has not changed since.
+bool LogShowsLoaderRan(const DoctorReport& report);
+
 // Sets report.proton, and warns when no launch options let wine load the
 // ASI loader present (dinput8.dll when there is none yet); the parts must
 // have been examined.

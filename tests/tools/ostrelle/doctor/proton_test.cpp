@@ -136,33 +136,44 @@ TEST(ProtonVerdicts, NothingSaidWhenProtonDoesNotRunTheGame) {
     EXPECT_EQ(ostrelle::tool::FormatDoctor(report).find("Proton"), std::string::npos);
 }
 
-// The host ran another script but not Ostrelle: the verdict on the log leaves
-// Proton to its own, which speaks only when the launch options lack the line.
+// The host ran another script but not Ostrelle: the loader in the game folder
+// ran, so wine loaded it whatever the options say, unless the loader was put
+// there after that start. Then Proton's verdict speaks only when the launch
+// options lack the line.
 TEST(ProtonVerdicts, ModuleNotLoadedLeavesProtonToItsOwnVerdict) {
     GameFolder folder;
     folder.Put("ScriptHookRDR2.log",
                "[17:46:41] INIT: Started\r\n"
                "[17:46:41] INIT: Registering script 'NativeTrainer.asi' (0x00007FFF50D914B0)\r\n");
-    fs::last_write_time(
-        folder.path() / "Ostrelle.asi",
-        fs::last_write_time(folder.path() / "ScriptHookRDR2.log") - std::chrono::hours(1));
-    for (const bool overridden : {true, false}) {
-        SteamLaunch steam;
-        steam.steamFolder = "/home/deck/.local/share/Steam";
-        if (overridden) {
-            steam.launchOptions = {kDinput8Line};
+    const auto logTime = fs::last_write_time(folder.path() / "ScriptHookRDR2.log");
+    fs::last_write_time(folder.path() / "Ostrelle.asi", logTime - std::chrono::hours(1));
+    for (const bool loaderNewer : {false, true}) {
+        fs::last_write_time(folder.path() / "dinput8.dll",
+                            logTime + std::chrono::hours(loaderNewer ? 1 : -1));
+        for (const bool overridden : {true, false}) {
+            SteamLaunch steam;
+            steam.steamFolder = "/home/deck/.local/share/Steam";
+            if (overridden) {
+                steam.launchOptions = {kDinput8Line};
+            }
+            const DoctorReport report =
+                ostrelle::tool::Diagnose(ostrelle::tool::SystemFileAccess(), folder.path(),
+                                         tool_testing::kToolVersion, steam);
+            const std::string text = ostrelle::tool::FormatDoctor(report);
+            EXPECT_NE(text.find("did not load Ostrelle.asi"), std::string::npos) << text;
+            const bool warned = loaderNewer && !overridden;
+            std::size_t lines = 0;
+            for (std::size_t at = text.find("WINEDLLOVERRIDES"); at != std::string::npos;
+                 at = text.find("WINEDLLOVERRIDES", at + 1)) {
+                ++lines;
+            }
+            EXPECT_EQ(lines, warned ? 1u : 0u) << text;
+            EXPECT_EQ(text.find("Proton") != std::string::npos, warned) << text;
+            ASSERT_TRUE(report.proton);
+            EXPECT_EQ(report.proton->loaderLoads, !warned);
+            EXPECT_EQ(report.proton->evidence,
+                      warned ? "" : (loaderNewer ? "launch-options" : "host-log"));
         }
-        const DoctorReport report = ostrelle::tool::Diagnose(
-            ostrelle::tool::SystemFileAccess(), folder.path(), tool_testing::kToolVersion, steam);
-        const std::string text = ostrelle::tool::FormatDoctor(report);
-        EXPECT_NE(text.find("did not load Ostrelle.asi"), std::string::npos) << text;
-        std::size_t lines = 0;
-        for (std::size_t at = text.find("WINEDLLOVERRIDES"); at != std::string::npos;
-             at = text.find("WINEDLLOVERRIDES", at + 1)) {
-            ++lines;
-        }
-        EXPECT_EQ(lines, overridden ? 0u : 1u) << text;
-        EXPECT_EQ(text.find("Proton") == std::string::npos, overridden) << text;
     }
 }
 
