@@ -8,6 +8,8 @@
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/host_log.h"
+#include "ostrelle/doctor/loader_log.h"
+#include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/doctor/verdicts.h"
 
 namespace ostrelle::tool {
@@ -50,11 +52,17 @@ class Doctor {
         if (const FolderEntry* entry = FindName(listing_, kHostLogFile)) {
             report_.hostLog = ReadHostLog(files_, folder_, *entry);
         }
+        if (const FolderEntry* entry = FindName(listing_, kLoaderLogFile)) {
+            report_.loaderLog = ReadLoaderLog(files_, folder_, *entry);
+        }
         FindCopies(files_, folder_, listing_, report_);
         if (steam_) {
-            JudgeProton(report_, *steam_);
+            const PartReport& loader = report_.parts[static_cast<std::size_t>(Role::Loader)];
+            const std::string dll = loader.state == PartState::Found ? loader.file : "dinput8.dll";
+            JudgeProton(report_, *steam_, ReadProtonPrefix(files_, *steam_, dll));
         }
         JudgeHostLog(report_);
+        JudgeGameVersion(report_);
         return std::move(report_);
     }
 

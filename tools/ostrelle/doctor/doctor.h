@@ -15,6 +15,7 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
@@ -59,6 +60,7 @@ enum class DoctorCode : std::uint8_t {
     ScriptException,         // note: another script raised one
     LoaderSkippedModule,     // the loader's log names the module but did not load it
     ModuleNotInLoaderLog,    // the loader's log of the last start does not name the module
+    HostSkippedModule,       // the loader loaded the module, but the host never started it
     ProtonBuildLoadsNative,  // note: the Proton build loads the loader by itself
     PlayedWithoutHost,       // the game was played since the install, but the host did not run
     GameNewerThanHost,       // note: the game is newer than the version the host declares
@@ -145,6 +147,31 @@ struct HostLog {
     std::optional<std::int64_t> modified;  // the log's time, seconds since 1970 UTC
 };
 
+// What the ASI loader's own log, asiloader.log, says of Ostrelle.asi in the
+// last game start it shows.
+enum class ModuleInLoader : std::uint8_t {
+    Absent,     // the loader loaded plugins, but never named the module
+    Loaded,     // named, and loaded at an address
+    NotLoaded,  // named, but the line after says no address
+};
+
+struct LoaderModule {
+    std::string name;  // the file name, as the loader spells it
+    bool loaded = false;
+    std::size_t line = 0;  // of its "ASI: Loading" line
+    std::string result;    // the line after it, without its blanks; empty when none
+};
+
+struct LoaderLog {
+    std::string file;  // as spelt in the folder
+    bool readable = true;
+    bool recognised = false;            // the loader's format: its header, LOADER: or ASI: lines
+    std::optional<std::string> build;   // "Jul 18 2021", from its header
+    std::vector<LoaderModule> modules;  // of the last start, in order
+    ModuleInLoader ostrelle = ModuleInLoader::Absent;
+    std::optional<std::int64_t> modified;  // seconds since 1970 UTC
+};
+
 // For a game in a Steam library on Linux, which Proton runs: whether the
 // game's launch options let wine load the ASI loader.
 struct ProtonReport {
@@ -158,6 +185,11 @@ struct ProtonReport {
     // "prefix-registry" or "build"; empty when none says so.
     bool loaderLoads = false;
     std::string evidence;
+    // The prefix registry's value for the loader, as written ("native,builtin").
+    std::optional<std::string> prefixOverride;
+    std::optional<ProtonBuild> build;
+    std::optional<bool> buildLoadsNative;    // for dinput8.dll, by the table of builds
+    std::optional<std::int64_t> lastPlayed;  // Steam's LastPlayed for the game
 };
 
 struct DoctorReport {
@@ -171,6 +203,7 @@ struct DoctorReport {
     // '/' between names.
     std::vector<std::string> copies;
     std::optional<HostLog> hostLog;      // when the folder holds one
+    std::optional<LoaderLog> loaderLog;  // when the folder holds asiloader.log
     std::optional<ProtonReport> proton;  // when Proton runs the game
     std::optional<CheckReport> check;    // Ostrelle.ini's, when it could be read
     std::string checkError;              // why it could not, when it could not

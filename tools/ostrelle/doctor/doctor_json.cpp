@@ -144,6 +144,21 @@ Json FindingJson(const DoctorFinding& finding, const char* severity) {
     return json;
 }
 
+// The Proton build as found: the prefix's version, the build that last ran
+// it, and the one Steam runs it with next.
+Json BuildJson(const std::optional<ProtonBuild>& build) {
+    if (!build) {
+        return nullptr;
+    }
+    Json json;
+    json["name"] = JsonText(BuildName(*build));
+    json["version"] = TextOrNull(build->prefixVersion);
+    json["ran"] = TextOrNull(build->name);
+    json["builtAt"] = build->builtAt ? Json(*build->builtAt) : Json(nullptr);
+    json["next"] = TextOrNull(build->next);
+    return json;
+}
+
 Json ProtonJson(const std::optional<ProtonReport>& proton) {
     if (!proton) {
         return nullptr;
@@ -159,6 +174,44 @@ Json ProtonJson(const std::optional<ProtonReport>& proton) {
     json["launchOption"] = JsonText(proton->launchOption);
     json["loaderLoads"] = proton->loaderLoads;
     json["evidence"] = TextOrNull(proton->evidence);
+    json["prefixOverride"] = JsonTextOrNull(proton->prefixOverride);
+    json["build"] = BuildJson(proton->build);
+    json["buildLoadsNative"] =
+        proton->buildLoadsNative ? Json(*proton->buildLoadsNative) : Json(nullptr);
+    json["lastPlayed"] = proton->lastPlayed ? Json(*proton->lastPlayed) : Json(nullptr);
+    return json;
+}
+
+const char* LoaderStateName(ModuleInLoader state) {
+    switch (state) {
+        case ModuleInLoader::Loaded:
+            return "loaded";
+        case ModuleInLoader::NotLoaded:
+            return "not-loaded";
+        case ModuleInLoader::Absent:
+            break;
+    }
+    return "absent";
+}
+
+Json LoaderLogJson(const std::optional<LoaderLog>& log) {
+    if (!log) {
+        return nullptr;
+    }
+    Json json;
+    json["file"] = JsonText(log->file);
+    json["readable"] = log->readable;
+    json["recognised"] = log->recognised;
+    json["build"] = JsonTextOrNull(log->build);
+    json["ostrelle"] = log->recognised ? Json(LoaderStateName(log->ostrelle)) : Json(nullptr);
+    json["modules"] = Json::array();
+    for (const LoaderModule& module : log->modules) {
+        Json entry;
+        entry["name"] = JsonText(module.name);
+        entry["loaded"] = module.loaded;
+        entry["result"] = TextOrNull(module.result);
+        json["modules"].push_back(entry);
+    }
     return json;
 }
 
@@ -193,6 +246,7 @@ Json DoctorReportJson(const DoctorReport& report) {
         json["parts"].push_back(PartJson(part));
     }
     json["hostLog"] = HostLogJson(report.hostLog);
+    json["loaderLog"] = LoaderLogJson(report.loaderLog);
     json["findings"] = Json::array();
     for (const DoctorFinding& finding : report.findings) {
         json["findings"].push_back(FindingJson(finding, "warning"));

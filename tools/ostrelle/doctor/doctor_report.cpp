@@ -42,6 +42,8 @@ std::string_view CodeName(DoctorCode code) {
             return "loader-skipped-module";
         case DoctorCode::ModuleNotInLoaderLog:
             return "module-not-in-loader-log";
+        case DoctorCode::HostSkippedModule:
+            return "host-skipped-module";
         case DoctorCode::ProtonBuildLoadsNative:
             return "proton-build-loads-native";
         case DoctorCode::PlayedWithoutHost:

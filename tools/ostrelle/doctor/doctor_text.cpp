@@ -165,6 +165,26 @@ void WriteHostLog(std::ostream& out, const DoctorReport& report) {
     WriteFindings(out, report, "hostLog");
 }
 
+// The loader's own log, when the folder holds one.
+void WriteLoaderLog(std::ostream& out, const DoctorReport& report) {
+    if (!report.loaderLog) {
+        return;
+    }
+    const LoaderLog& log = *report.loaderLog;
+    out << Column(PrintableWhole(log.file));
+    if (!log.readable) {
+        out << "cannot be read\n";
+    } else if (!log.recognised) {
+        out << "not in the ASI loader's format\n";
+    } else if (log.ostrelle == ModuleInLoader::Loaded) {
+        out << "the loader loaded " << kModuleFile << " when the game last started\n";
+    } else if (log.ostrelle == ModuleInLoader::NotLoaded) {
+        out << "the loader named " << kModuleFile << ", but did not load it\n";
+    } else {
+        out << "the loader did not name " << kModuleFile << " when the game last started\n";
+    }
+}
+
 std::string Summary(const DoctorReport& report) {
     const int missing = report.Missing();
     const int warnings = report.Warnings();
@@ -209,6 +229,7 @@ std::string FormatDoctor(const DoctorReport& report) {
         }
         WriteFindings(out, report, part.part);
     }
+    WriteLoaderLog(out, report);
     WriteHostLog(out, report);
     if (report.check) {
         out << "\n"

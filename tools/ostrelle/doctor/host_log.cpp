@@ -14,6 +14,7 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/text_lines.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -44,38 +45,6 @@ constexpr std::string_view kV2Version = " Version: ";
 constexpr std::string_view kV2Starting = "[SCRIPTS] Starting ";
 constexpr std::string_view kV2ThreadFor = " thread for ";
 constexpr std::string_view kV2WithId = " with Id ";
-
-// The lines of a text, each without its line end: CR LF, LF or CR alone, so
-// that every line end that an editor shows counts once.
-class Lines {
-  public:
-    Lines(std::string_view text, std::size_t first) : rest_(text), next_(first) {}
-
-    bool Next(std::string_view& line) {
-        if (rest_.empty()) {
-            return false;
-        }
-        const std::size_t at = std::min(rest_.find_first_of("\r\n"), rest_.size());
-        line = rest_.substr(0, at);
-        std::size_t skip = at;
-        if (at < rest_.size()) {
-            skip += rest_.substr(at).starts_with("\r\n") ? 2 : 1;
-        }
-        rest_.remove_prefix(skip);
-        offset_ += skip;
-        number_ = next_++;
-        return true;
-    }
-
-    std::size_t number() const { return number_; }  // of the line Next gave
-    std::size_t offset() const { return offset_; }  // of the line Next gives next
-
-  private:
-    std::string_view rest_;
-    std::size_t next_;
-    std::size_t number_ = 0;
-    std::size_t offset_ = 0;
-};
 
 struct Entry {
     std::string_view time;  // empty when the line has none

@@ -616,6 +616,7 @@ TEST(DoctorJson, IncompleteFolder) {
               "hookVersion": null, "hookBuild": null, "truncated": false, "ostrelle": null,
               "scripts": [], "failures": [], "host": {"name": "Script Hook RDR2", "version": null},
               "startsInFile": 0, "lastStart": null, "exceptions": []},
+  "loaderLog": null,
   "findings": [
     {"part": "loader", "severity": "warning", "code": "not-a-program",
      "message": "dinput8.dll is not a Windows program file; it may be damaged",
