@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cocking/natives.h"
+#include "ostrelle/doctor/loader_log.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "support/case_names.h"
 
@@ -648,5 +649,107 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnreadableCase{"Small", [] { return kLaunched; }},
                     UnreadableCase{"Large", [] { return Repeated(kFiller, kLinesInLimit + 1); }}),
     testing_support::CaseName());
+
+// asiloader.log as the ASI loader writes it: which plugins it named, whether
+// each loaded, and only the last start counting.
+using ostrelle::tool::LoaderLog;
+using ostrelle::tool::LoaderModule;
+using ostrelle::tool::ModuleInLoader;
+
+constexpr char kLoaderHead[] =
+    "// RDR 2 ASI LOADER (build Jul 18 2021)\r\n"
+    "LOADER: Loading *.asi plugins\r\n";
+
+std::string Loading(const std::string& name) {
+    return "ASI: Loading \"D:\\Games\\Red Dead Redemption 2\\" + name + "\"\r\n";
+}
+
+std::string LoadedAt(const std::string& name) {
+    return "\t\"" + name + "\" => 00007FFF5C7D0000\r\n";
+}
+
+struct LoaderCase {
+    const char* name;
+    std::string bytes;
+    bool recognised;
+    ModuleInLoader ostrelle;
+    std::vector<std::string> modules;  // "name:loaded" or "name:failed"
+};
+
+class LoaderLogs : public testing::TestWithParam<LoaderCase> {};
+
+TEST_P(LoaderLogs, SayWhatTheLoaderDidOfEachPlugin) {
+    const LoaderLog log = ostrelle::tool::ParseLoaderLog(GetParam().bytes);
+    EXPECT_EQ(log.recognised, GetParam().recognised);
+    EXPECT_EQ(log.ostrelle, GetParam().ostrelle);
+    std::vector<std::string> modules;
+    for (const LoaderModule& module : log.modules) {
+        modules.push_back(module.name + (module.loaded ? ":loaded" : ":failed"));
+    }
+    EXPECT_EQ(modules, GetParam().modules);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoaderLogs,
+    testing::Values(
+        LoaderCase{"Loaded",
+                   kLoaderHead + Loading("Banking.asi") + LoadedAt("Banking.asi") +
+                       Loading("Ostrelle.asi") + LoadedAt("Ostrelle.asi"),
+                   true,
+                   ModuleInLoader::Loaded,
+                   {"Banking.asi:loaded", "Ostrelle.asi:loaded"}},
+        // Any other line after "ASI: Loading" is a failure, and so is none.
+        LoaderCase{
+            "NotLoaded",
+            kLoaderHead + Loading("ostrelle.ASI") + "\t\"ostrelle.ASI\" => 0000000000000000\r\n",
+            true,
+            ModuleInLoader::NotLoaded,
+            {"ostrelle.ASI:failed"}},
+        LoaderCase{"FailureInOtherWords",
+                   kLoaderHead + Loading("Ostrelle.asi") + "  failed to load, error 126\r\n",
+                   true,
+                   ModuleInLoader::NotLoaded,
+                   {"Ostrelle.asi:failed"}},
+        LoaderCase{"EndsAfterLoading",
+                   kLoaderHead + Loading("Banking.asi") + Loading("Ostrelle.asi"),
+                   true,
+                   ModuleInLoader::NotLoaded,
+                   {"Banking.asi:failed", "Ostrelle.asi:failed"}},
+        LoaderCase{"Absent",
+                   kLoaderHead + Loading("Banking.asi") + LoadedAt("Banking.asi"),
+                   true,
+                   ModuleInLoader::Absent,
+                   {"Banking.asi:loaded"}},
+        // Only the last start, in LF lines this time.
+        LoaderCase{"TwoStarts",
+                   kLoaderHead + Loading("Ostrelle.asi") + LoadedAt("Ostrelle.asi") +
+                       "// RDR 2 ASI LOADER (build Jul 18 2021)\nLOADER: Loading *.asi plugins\n"
+                       "ASI: Loading \"C:\\RDR2\\Banking.asi\"\n\t\"Banking.asi\" => 1\n",
+                   true,
+                   ModuleInLoader::Absent,
+                   {"Banking.asi:loaded"}},
+        LoaderCase{
+            "NothingTheLoaderWrote", "hello\r\nworld\r\n", false, ModuleInLoader::Absent, {}},
+        LoaderCase{"Empty", "", false, ModuleInLoader::Absent, {}}),
+    testing_support::CaseName());
+
+// A log far larger than any the loader writes: only its end is read, and
+// the module named there is found.
+TEST(LoaderLogReading, ReadsTheEndOfAHugeLog) {
+    ostrelle::tool::MemoryFileAccess files;
+    std::string bytes = kLoaderHead;
+    while (bytes.size() < 3 * ostrelle::tool::kLoaderLogLimit) {
+        bytes += Loading("Filler.asi") + LoadedAt("Filler.asi");
+    }
+    bytes += Loading("Ostrelle.asi") + LoadedAt("Ostrelle.asi");
+    files.AddFile("game/asiloader.log", bytes, 1'700'000'000);
+    const LoaderLog log = ostrelle::tool::ReadLoaderLog(
+        files, "game", {"asiloader.log", ostrelle::tool::EntryKind::File});
+    EXPECT_TRUE(log.readable);
+    EXPECT_TRUE(log.recognised);
+    EXPECT_EQ(log.ostrelle, ModuleInLoader::Loaded);
+    EXPECT_EQ(log.modified, 1'700'000'000);
+    EXPECT_LT(log.modules.size(), ostrelle::tool::kLoaderLogLimit / 40);
+}
 
 }  // namespace

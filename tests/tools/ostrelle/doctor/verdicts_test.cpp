@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -623,6 +624,58 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {"host-log-unknown"},
                    {"cannot read", "whether Ostrelle loads is unknown"}}),
+    testing_support::CaseName());
+
+// The game newer than the version the host declares: its library's, else
+// its log's header; never for the other host, which numbers its own releases.
+struct GameVersionCase {
+    const char* name;
+    std::optional<std::array<std::uint16_t, 4>> host;  // the library's version
+    std::string log;
+    bool noted;
+};
+
+class GameVersions : public testing::TestWithParam<GameVersionCase> {};
+
+TEST_P(GameVersions, NoteAGameNewerThanTheHost) {
+    const GameVersionCase& c = GetParam();
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("game/RDR2.exe", Pe({{1, 0, 1491, 50}}), kModuleTime);
+    files.AddFile("game/ScriptHookRDR2.dll", Pe(c.host), kModuleTime);
+    files.AddFile("game/dinput8.dll", Pe(std::nullopt), kModuleTime);
+    files.AddFile("game/Ostrelle.asi", Pe({{2, 3, 4, 0}}), kModuleTime);
+    files.AddFile("game/Ostrelle.ini", tool_testing::kCleanIni, kModuleTime);
+    if (!c.log.empty()) {
+        files.AddFile("game/ScriptHookRDR2.log", c.log, kModuleTime + 10);
+    }
+    const DoctorReport report = ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion);
+    const auto note = std::find_if(
+        report.notes.begin(), report.notes.end(),
+        [](const DoctorFinding& n) { return n.code == DoctorCode::GameNewerThanHost; });
+    ASSERT_EQ(note != report.notes.end(), c.noted);
+    if (c.noted) {
+        EXPECT_NE(note->message.find("1.0.1491.50"), std::string::npos) << note->message;
+        EXPECT_NE(note->message.find("1.0.1436"), std::string::npos) << note->message;
+        EXPECT_EQ(report.ExitStatus(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameVersions,
+    testing::Values(
+        GameVersionCase{"SameBuildOtherRevision", {{1, 0, 1491, 17}}, "", false},
+        GameVersionCase{"OlderLibrary", {{1, 0, 1436, 31}}, "", true},
+        GameVersionCase{"NewerLibrary", {{1, 0, 1491, 60}}, "", false},
+        GameVersionCase{"HeaderWhenTheLibraryHasNone", std::nullopt,
+                        Log({kStart, kRegistered, kLaunchedLine}), true},
+        GameVersionCase{"TwoVersionsInTheHeaderCompareNot", std::nullopt,
+                        "// RDR 2 SCRIPT HOOK (build Jul 15 2026, v3889.0/1158.13)\r\n" + kStart +
+                            "\r\n" + kRegistered + "\r\n",
+                        false},
+        GameVersionCase{"OtherHostNumbersItsOwn",
+                        {{1, 9, 0, 0}},
+                        "[1:2:3] [INIT] Initializing ScriptHook for Red Dead Redemption 2\r\n",
+                        false}),
     testing_support::CaseName());
 
 }  // namespace
