@@ -176,6 +176,9 @@ void WriteLoaderLog(std::ostream& out, const DoctorReport& report) {
         out << "cannot be read\n";
     } else if (!log.recognised) {
         out << "not in the ASI loader's format\n";
+    } else if (const PartReport& module = report.parts[static_cast<std::size_t>(Role::Module)];
+               module.modified && log.modified && *module.modified > *log.modified) {
+        out << "written before " << kModuleFile << " was put here, so it cannot tell of it yet\n";
     } else if (log.ostrelle == ModuleInLoader::Loaded) {
         out << "the loader loaded " << kModuleFile << " when the game last started\n";
     } else if (log.ostrelle == ModuleInLoader::NotLoaded) {

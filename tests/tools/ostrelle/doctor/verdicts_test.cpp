@@ -24,6 +24,7 @@
 #include "ostrelle/platform/read_file.h"
 #include "support/case_names.h"
 #include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/doctor_states.h"
 #include "tools/ostrelle/support/game_folder.h"
 
 namespace {
@@ -677,5 +678,37 @@ INSTANTIATE_TEST_SUITE_P(
                         "[1:2:3] [INIT] Initializing ScriptHook for Red Dead Redemption 2\r\n",
                         false}),
     testing_support::CaseName());
+
+// Every eleventh folder state the generator makes, in slices run apart: no
+// report may contradict itself. Eleven shares no factor with the number of
+// any choice, so every value of each comes up; the fuzzer walks them all.
+class GeneratedStates : public testing::TestWithParam<std::size_t> {};
+
+constexpr std::size_t kStateSlices = 8;
+constexpr std::size_t kStateStride = 11;
+
+TEST_P(GeneratedStates, NeverContradictThemselves) {
+    std::size_t checked = 0;
+    for (std::size_t index = GetParam() * kStateStride; index < tool_testing::StateCount();
+         index += kStateSlices * kStateStride) {
+        const tool_testing::DoctorState state = tool_testing::StateAt(index);
+        if (!tool_testing::StateMatters(state)) {
+            continue;
+        }
+        ostrelle::tool::MemoryFileAccess files;
+        const std::optional<ostrelle::tool::SteamLaunch> steam =
+            tool_testing::BuildStateFolder(state, files);
+        const DoctorReport report =
+            ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion, steam);
+        for (const std::string& broken : tool_testing::Contradictions(report)) {
+            ADD_FAILURE() << tool_testing::Describe(state) << ": " << broken << "\n"
+                          << ostrelle::tool::FormatDoctor(report);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, GeneratedStates, testing::Range<std::size_t>(0, kStateSlices));
 
 }  // namespace
