@@ -1,6 +1,7 @@
 // The host's log on arbitrary bytes: players send logs that were cut off,
 // saved again by an editor, or are not logs at all, and `ostrelle doctor`
-// reads whatever the folder holds under the log's name.
+// reads whatever the folder holds under the log's name; the same bytes as
+// the ASI loader's log.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "ostrelle/check/encoding.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/doctor/host_log.h"
+#include "ostrelle/doctor/loader_log.h"
 
 namespace {
 
@@ -51,8 +53,25 @@ bool SameLog(const HostLog& a, const HostLog& b) {
 
 }  // namespace
 
+// The ASI loader's log, read from the same bytes.
+void CheckLoaderLog(std::string_view bytes) {
+    const ostrelle::tool::LoaderLog log = ostrelle::tool::ParseLoaderLog(bytes);
+    bool named = false;
+    for (const ostrelle::tool::LoaderModule& module : log.modules) {
+        Require(module.name.find_first_of("\r\n") == std::string::npos &&
+                    module.result.find_first_of("\r\n") == std::string::npos,
+                "a plugin and its result are on one line each");
+        Require(!module.loaded || !module.result.empty(), "only a result line says loaded");
+        named = named || ostrelle::tool::EqualsIgnoringCase(module.name, "Ostrelle.asi");
+    }
+    Require(log.recognised || log.modules.empty(), "plugins only in the loader's format");
+    Require(named == (log.ostrelle != ostrelle::tool::ModuleInLoader::Absent),
+            "the module is loaded or not exactly when the loader named it");
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzzing::AsBytes(data, size);
+    CheckLoaderLog(bytes);
     const HostLog log = ostrelle::tool::ParseHostLog(bytes);
 
     const std::size_t lines = MostLines(bytes);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <set>
 #include <string>
@@ -418,6 +419,35 @@ struct Counted {
     char last = 0;
 };
 
+void Count(char now, Counted& counted) {
+    counted.ends += now == '\r' || (now == '\n' && counted.last != '\r') ? 1 : 0;
+    counted.last = now;
+}
+
+// Of text in bytes only the line ends are looked at, found by memchr, so
+// that a log of a gigabyte is counted in moments: every CR, and every LF
+// that no CR comes before.
+void CountBytes(std::string_view bytes, Counted& counted) {
+    if (bytes.empty()) {
+        return;
+    }
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(
+                                      at, '\r', static_cast<std::size_t>(end - at)))) != nullptr;
+         ++at) {
+        ++counted.ends;
+    }
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(
+                                      at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
+         ++at) {
+        const char before = at == begin ? counted.last : at[-1];
+        counted.ends += before == '\r' ? 0 : 1;
+    }
+    const char last = bytes.back();
+    counted.last = last == '\r' || last == '\n' ? last : 'x';
+}
+
 std::optional<Counted> CountLineEnds(FileAccess& files, const std::filesystem::path& file,
                                      std::uint64_t end, Utf16Form form) {
     Counted counted;
@@ -429,12 +459,13 @@ std::optional<Counted> CountLineEnds(FileAccess& files, const std::filesystem::p
         if (!bytes || bytes->size() != length) {
             return std::nullopt;
         }
+        if (unit == 1) {
+            CountBytes(*bytes, counted);
+            continue;
+        }
         for (std::size_t at = 0; at + unit <= bytes->size(); at += unit) {
-            const std::uint16_t c =
-                unit == 1 ? static_cast<unsigned char>((*bytes)[at]) : Unit(*bytes, at, form);
-            const char now = c == '\r' || c == '\n' ? static_cast<char>(c) : 'x';
-            counted.ends += now == '\r' || (now == '\n' && counted.last != '\r') ? 1 : 0;
-            counted.last = now;
+            const std::uint16_t c = Unit(*bytes, at, form);
+            Count(c == '\r' || c == '\n' ? static_cast<char>(c) : 'x', counted);
         }
     }
     return counted;

@@ -615,6 +615,24 @@ INSTANTIATE_TEST_SUITE_P(
                  kLinesInLimit / 2 - 2, kLinesInLimit / 2 + 1}),
     testing_support::CaseName());
 
+// Lines of an odd width, so that a CR LF falls across the pieces the lines
+// before the tail are counted in: each line end still counts once.
+TEST(HostLogReading, CountsTheLinesBeforeTheTailWhateverEndsThem) {
+    for (const std::string_view end : {"\r\n"sv, "\n"sv, "\r"sv}) {
+        std::string line = "[00:00:01] CORE: Requesting thread creation";
+        line.resize(63 - end.size(), ' ');
+        line += end;
+        const std::size_t lines = kHostLogLimit / line.size() + 1000;
+        MemoryFileAccess files;
+        files.AddFile(
+            "game/ScriptHookRDR2.log",
+            Repeated(line, lines) + "[00:00:02] FATAL: Unknown game version" + std::string(end));
+        const HostLog log = Read(files);
+        EXPECT_TRUE(log.truncated);
+        EXPECT_EQ(log.failureLine, lines + 1) << end.size();
+    }
+}
+
 TEST(HostLogReading, ReadsALogOfTheLimitWhole) {
     MemoryFileAccess files;
     files.AddFile("game/ScriptHookRDR2.log",
