@@ -31,8 +31,10 @@ bool StartsWithMark(std::string_view bytes) {
 // Lines of the text the log is read as, with the most generous count: every
 // line end of either kind ends a line.
 std::size_t MostLines(std::string_view bytes) {
-    const ostrelle::tool::Utf16Guess guess = ostrelle::tool::GuessUtf16(bytes);
-    const std::string text = ostrelle::tool::Utf16ToUtf8(bytes, guess.form);
+    const ostrelle::tool::Utf16Form form = bytes.starts_with(kUtf8Mark)
+                                               ? ostrelle::tool::Utf16Form::None
+                                               : ostrelle::tool::GuessUtf16(bytes).form;
+    const std::string text = ostrelle::tool::Utf16ToUtf8(bytes, form);
     return static_cast<std::size_t>(std::ranges::count(text, '\n') +
                                     std::ranges::count(text, '\r')) +
            1;

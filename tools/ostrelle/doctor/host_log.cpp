@@ -510,11 +510,12 @@ std::optional<Tail> ReadTail(FileAccess& files, const std::filesystem::path& fil
 }  // namespace
 
 HostLog ParseHostLog(std::string_view bytes) {
+    // A UTF-8 byte order mark says UTF-8, whatever NULs follow.
+    if (bytes.starts_with(kUtf8Mark)) {
+        return ParseText(bytes.substr(kUtf8Mark.size()), 1);
+    }
     if (const Utf16Guess guess = GuessUtf16(bytes); guess.form != Utf16Form::None) {
         return ParseText(Utf16ToUtf8(bytes.substr(guess.byteOrderMark ? 2 : 0), guess.form), 1);
-    }
-    if (bytes.starts_with(kUtf8Mark)) {
-        bytes.remove_prefix(kUtf8Mark.size());
     }
     return ParseText(bytes, 1);
 }

@@ -115,11 +115,14 @@ class LoaderReading {
 };
 
 std::string LoaderText(std::string_view bytes) {
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        return std::string(bytes.substr(3));
+    }
     const Utf16Guess guess = GuessUtf16(bytes);
     if (guess.form != Utf16Form::None) {
         return Utf16ToUtf8(bytes.substr(guess.byteOrderMark ? 2 : 0), guess.form);
     }
-    return std::string(bytes.starts_with("\xEF\xBB\xBF") ? bytes.substr(3) : bytes);
+    return std::string(bytes);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <vector>
 
+#include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/discovery/key_values.h"
 #include "ostrelle/doctor/text_lines.h"
@@ -138,7 +139,7 @@ std::string NthLine(std::string_view text, std::size_t skip = 0) {
 // The build root that config_info's second line names inside:
 // "<root>/files/share/fonts/".
 void ReadBuildRoot(FileAccess& files, const std::string& fonts, ProtonBuild& build) {
-    fs::path folder = fs::path(fonts).lexically_normal();
+    fs::path folder = PathFromUtf8(fonts).lexically_normal();
     if (folder.filename().empty()) {
         folder = folder.parent_path();
     }
