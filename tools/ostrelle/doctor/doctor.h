@@ -158,8 +158,7 @@ enum class ModuleInLoader : std::uint8_t {
 struct LoaderModule {
     std::string name;  // the file name, as the loader spells it
     bool loaded = false;
-    std::size_t line = 0;  // of its "ASI: Loading" line
-    std::string result;    // the line after it, without its blanks; empty when none
+    std::string result;  // the line after it, without its blanks; empty when none
 };
 
 struct LoaderLog {

@@ -63,7 +63,7 @@ class LoaderReading {
   public:
     explicit LoaderReading(LoaderLog& log) : log_(log) {}
 
-    void Read(std::string_view raw, std::size_t number) {
+    void Read(std::string_view raw) {
         const std::string_view line = LoaderTrimmed(raw);
         if (line.empty()) {
             return;
@@ -91,7 +91,6 @@ class LoaderReading {
             path = path.substr(0, path.rfind('"'));
             LoaderModule module;
             module.name = LoaderFileName(path);
-            module.line = number;
             log_.modules.push_back(std::move(module));
             awaiting_ = true;
         }
@@ -133,7 +132,7 @@ LoaderLog ParseLoaderLog(std::string_view bytes) {
     LoaderReading reading(log);
     Lines lines(text);
     for (std::string_view line; lines.Next(line);) {
-        reading.Read(line, lines.number());
+        reading.Read(line);
     }
     reading.Finish();
     return log;
