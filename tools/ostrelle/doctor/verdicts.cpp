@@ -487,6 +487,8 @@ void WarnOfBuiltInLoader(DoctorReport& report, const std::string& part,
     report.findings.back().paste = proton.launchOption;
 }
 
+namespace {
+
 // The loader's log is written only by the loader in the game folder: one
 // newer than that loader shows wine loaded it.
 bool LoaderLogShowsLoaderRan(const DoctorReport& report) {
@@ -498,6 +500,17 @@ bool LoaderLogShowsLoaderRan(const DoctorReport& report) {
     return !(loader.modified && log.modified && *loader.modified > *log.modified);
 }
 
+// What the prefix's registry tells wine of the loader.
+enum class RegistrySays : std::uint8_t { Nothing, Native, BuiltIn };
+
+RegistrySays PrefixSays(const std::optional<std::string>& value) {
+    const std::optional<bool> native = value ? ModesLoadNative(*value) : std::nullopt;
+    if (!native.has_value()) {
+        return RegistrySays::Nothing;
+    }
+    return native.value() ? RegistrySays::Native : RegistrySays::BuiltIn;
+}
+
 void NoteOfNativeBuild(DoctorReport& report, const std::string& part, const ProtonReport& proton) {
     Note(report, part, DoctorCode::ProtonBuildLoadsNative,
          "Steam runs the game through " + BuildName(*proton.build) + ", whose wine loads " +
@@ -507,6 +520,8 @@ void NoteOfNativeBuild(DoctorReport& report, const std::string& part, const Prot
          "this line into Launch Options under General:");
     report.notes.back().paste = proton.launchOption;
 }
+
+}  // namespace
 
 void JudgeProton(DoctorReport& report, const SteamLaunch& steam, const ProtonPrefix& prefix) {
     const PartReport& loader = Part(report, Role::Loader);
@@ -524,8 +539,7 @@ void JudgeProton(DoctorReport& report, const SteamLaunch& steam, const ProtonPre
         proton.buildLoadsNative = BuildLoadsDinput8(*proton.build);
     }
     proton.lastPlayed = steam.lastPlayed;
-    const std::optional<bool> registry =
-        prefix.override ? ModesLoadNative(*prefix.override) : std::nullopt;
+    const RegistrySays registry = PrefixSays(prefix.override);
     // From the strongest evidence down: what ran, then what wine is told,
     // then what the build does by itself.
     if (LogShowsLoaderRan(report)) {
@@ -534,9 +548,9 @@ void JudgeProton(DoctorReport& report, const SteamLaunch& steam, const ProtonPre
         proton.evidence = "loader-log";
     } else if (proton.nativeFirst) {
         proton.evidence = "launch-options";
-    } else if (registry == true) {
+    } else if (registry == RegistrySays::Native) {
         proton.evidence = "prefix-registry";
-    } else if (registry != false && proton.buildLoadsNative == true) {
+    } else if (registry == RegistrySays::Nothing && proton.buildLoadsNative.value_or(false)) {
         proton.evidence = "build";
         NoteOfNativeBuild(report, loader.part, proton);
     } else {
