@@ -342,7 +342,9 @@ inline std::vector<std::string> Contradictions(const ostrelle::tool::DoctorRepor
     for (const Json& note : json.at("notes")) {
         unreadLog = unreadLog || note.at("code").get<std::string>() == "host-log-unknown";
     }
-    if ((flat.find("all is well") != std::string::npos) != (status == 0 && !unreadLog)) {
+    // The summary is the report's last line; a log's line may say anything.
+    const std::string summary = text.substr(text.rfind('\n', text.size() - 2) + 1);
+    if ((summary.find("all is well") != std::string::npos) != (status == 0 && !unreadLog)) {
         broken.push_back("the summary disagrees with the exit status");
     }
     // Text and JSON carry the same verdicts.
