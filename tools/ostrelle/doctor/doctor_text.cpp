@@ -106,6 +106,8 @@ void WriteFindings(std::ostream& out, const DoctorReport& report, const std::str
 }
 
 // What the log shows of the last game start, in plain words.
+constexpr char kStaleStart[] = "that start tells nothing of the ASI loader here: ";
+
 void WriteLastStart(std::ostream& out, const HostLog& log) {
     if (log.host == HostKind::Unknown) {
         return;
@@ -161,8 +163,26 @@ void WriteHostLog(std::ostream& out, const DoctorReport& report) {
     }
     if (log.readable) {
         WriteLastStart(out, log);
+        // What that start showed need not hold for a loader put in since.
+        const PartReport& loader = report.parts[static_cast<std::size_t>(Role::Loader)];
+        if (log.module != ModuleInLog::NoStart && loader.modified && log.modified &&
+            *loader.modified > *log.modified) {
+            out << "    " << kStaleStart << PrintableWhole(loader.file) << " was put here\n";
+        }
     }
     WriteFindings(out, report, "hostLog");
+}
+
+// The module or the loader, when put here after the loader's log was
+// written; empty when neither was.
+std::string NewerThan(const DoctorReport& report, const LoaderLog& log) {
+    for (const Role role : {Role::Module, Role::Loader}) {
+        const PartReport& part = report.parts[static_cast<std::size_t>(role)];
+        if (part.modified && log.modified && *part.modified > *log.modified) {
+            return part.file;
+        }
+    }
+    return {};
 }
 
 // The loader's own log, when the folder holds one.
@@ -176,9 +196,9 @@ void WriteLoaderLog(std::ostream& out, const DoctorReport& report) {
         out << "cannot be read\n";
     } else if (!log.recognised) {
         out << "not in the ASI loader's format\n";
-    } else if (const PartReport& module = report.parts[static_cast<std::size_t>(Role::Module)];
-               module.modified && log.modified && *module.modified > *log.modified) {
-        out << "written before " << kModuleFile << " was put here, so it cannot tell of it yet\n";
+    } else if (const std::string newer = NewerThan(report, log); !newer.empty()) {
+        out << "written before " << PrintableWhole(newer)
+            << " was put here, so it cannot tell of it yet\n";
     } else if (log.ostrelle == ModuleInLoader::Loaded) {
         out << "the loader loaded " << kModuleFile << " when the game last started\n";
     } else if (log.ostrelle == ModuleInLoader::NotLoaded) {

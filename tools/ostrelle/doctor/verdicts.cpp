@@ -81,16 +81,19 @@ void JudgeEmptyStart(DoctorReport& report, const HostLog& log, const std::string
          "and dinput8.dll with its files, then start the game again");
 }
 
-// The loader's log, when it is of a start since Ostrelle.asi was put in
-// place; only then does it tell of this module.
+// The loader's log, when it is of a start since Ostrelle.asi and the loader
+// were put in place; only then does it tell of this module.
 const LoaderLog* FreshLoaderLog(const DoctorReport& report) {
     if (!report.loaderLog || !report.loaderLog->readable || !report.loaderLog->recognised) {
         return nullptr;
     }
     const PartReport& module = Part(report, Role::Module);
+    const PartReport& loader = Part(report, Role::Loader);
     const LoaderLog& log = *report.loaderLog;
-    if (module.state != PartState::Found ||
-        (module.modified && log.modified && *module.modified > *log.modified)) {
+    const auto newer = [&](const PartReport& part) {
+        return part.modified && log.modified && *part.modified > *log.modified;
+    };
+    if (module.state != PartState::Found || newer(module) || newer(loader)) {
         return nullptr;
     }
     return &log;

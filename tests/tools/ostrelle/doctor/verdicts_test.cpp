@@ -679,13 +679,13 @@ INSTANTIATE_TEST_SUITE_P(
                         false}),
     testing_support::CaseName());
 
-// Every eleventh folder state the generator makes, in slices run apart: no
-// report may contradict itself. Eleven shares no factor with the number of
+// Every 23rd folder state the generator makes, in slices run apart: no
+// report may contradict itself. 23 shares no factor with the number of
 // any choice, so every value of each comes up; the fuzzer walks them all.
 class GeneratedStates : public testing::TestWithParam<std::size_t> {};
 
 constexpr std::size_t kStateSlices = 8;
-constexpr std::size_t kStateStride = 11;
+constexpr std::size_t kStateStride = 23;
 
 TEST_P(GeneratedStates, NeverContradictThemselves) {
     std::size_t checked = 0;

@@ -41,10 +41,11 @@ struct DoctorState {
     StateProton proton = StateProton::No;
     StatePlayed played = StatePlayed::Never;
     bool moduleNewer = false;  // Ostrelle.asi put in place after the logs
+    bool loaderNewer = false;  // the loader put in place after the logs
 };
 
 // The sizes of each choice, in the order StateAt reads them.
-inline constexpr std::array<std::size_t, 10> kStateRadix = {3, 4, 2, 4, 2, 4, 4, 6, 3, 2};
+inline constexpr std::array<std::size_t, 11> kStateRadix = {3, 4, 2, 4, 2, 4, 4, 6, 3, 2, 2};
 
 inline constexpr std::size_t StateCount() {
     std::size_t count = 1;
@@ -72,6 +73,7 @@ inline DoctorState StateAt(std::size_t index) {
     state.proton = static_cast<StateProton>(digit[7]);
     state.played = static_cast<StatePlayed>(digit[8]);
     state.moduleNewer = digit[9] == 1;
+    state.loaderNewer = digit[10] == 1;
     return state;
 }
 
@@ -109,7 +111,8 @@ inline std::string Describe(const DoctorState& s) {
     }
     return text + ", " + kLoader[static_cast<int>(s.loaderLog)] + ", " +
            kProton[static_cast<int>(s.proton)] + ", " + kPlayed[static_cast<int>(s.played)] +
-           (s.moduleNewer ? ", module newer than the logs" : "");
+           (s.moduleNewer ? ", module newer than the logs" : "") +
+           (s.loaderNewer ? ", loader newer than the logs" : "");
 }
 
 inline constexpr std::int64_t kStateInstalled = 1'700'000'000;
@@ -202,7 +205,7 @@ inline std::optional<ostrelle::tool::SteamLaunch> BuildStateFolder(
     files.AddFile("game/RDR2.exe", pe({{1, 0, 1491, 50}}), kStateInstalled);
     files.AddFile("game/ScriptHookRDR2.dll", pe({{1, 0, 1491, 17}}), kStateInstalled);
     files.AddFile("game/dinput8.dll", s.parts == StateParts::LoaderBroken ? "MZ" : pe(std::nullopt),
-                  kStateInstalled);
+                  kStateInstalled + (s.loaderNewer ? 100 : 0));
     if (s.parts != StateParts::ModuleMissing) {
         files.AddFile("game/Ostrelle.asi", pe({{2, 3, 4, 0}}), module);
     }
@@ -277,7 +280,10 @@ enum class StateLog : std::uint8_t { Generated, Arbitrary };
 // start, or the loader's log of a start since the module was put in place.
 inline bool SaysLoaded(const ostrelle::tool::DoctorReport& report) {
     using ostrelle::tool::ModuleInLog;
+    const auto& loader = report.parts.at(2);
     const bool hostSays = report.hostLog && report.hostLog->readable &&
+                          !(loader.modified && report.hostLog->modified &&
+                            *loader.modified > *report.hostLog->modified) &&
                           report.hostLog->host != ostrelle::tool::HostKind::Unknown &&
                           (report.hostLog->module == ModuleInLog::Launched ||
                            report.hostLog->module == ModuleInLog::Registered);
@@ -285,7 +291,9 @@ inline bool SaysLoaded(const ostrelle::tool::DoctorReport& report) {
     const bool loaderSays = report.loaderLog && report.loaderLog->recognised &&
                             report.loaderLog->ostrelle == ostrelle::tool::ModuleInLoader::Loaded &&
                             !(module.modified && report.loaderLog->modified &&
-                              *module.modified > *report.loaderLog->modified);
+                              *module.modified > *report.loaderLog->modified) &&
+                            !(loader.modified && report.loaderLog->modified &&
+                              *loader.modified > *report.loaderLog->modified);
     return hostSays || loaderSays;
 }
 
@@ -305,8 +313,10 @@ inline std::vector<std::string> Contradictions(const ostrelle::tool::DoctorRepor
     // No statement that Ostrelle loaded beside a warning that it did not.
     const bool saysLoaded = SaysLoaded(report);
     if (log == StateLog::Generated &&
-        saysLoaded != (flat.find("Ostrelle was loaded") != std::string::npos ||
-                       flat.find("the loader loaded Ostrelle.asi") != std::string::npos)) {
+        saysLoaded !=
+            ((flat.find("Ostrelle was loaded") != std::string::npos &&
+              flat.find("that start tells nothing of the ASI loader here") == std::string::npos) ||
+             flat.find("the loader loaded Ostrelle.asi") != std::string::npos)) {
         broken.push_back("the text says otherwise whether Ostrelle loaded");
     }
     for (const ostrelle::tool::DoctorFinding& finding : report.findings) {
