@@ -1,15 +1,19 @@
 // Steam's KeyValues reader on arbitrary bytes: libraryfolders.vdf and app
 // manifests are edited by hand, cut short by a full disk, or not Steam's at
 // all, and the tool reads whatever lies under their names. The same bytes as
-// a game's launch options, which players type by hand.
+// a game's launch options, which players type by hand, and as the wine
+// prefix's registry and Proton's config_info, which the doctor reads too.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "fuzz_support.h"
 #include "ostrelle/discovery/key_values.h"
 #include "ostrelle/discovery/steam_launch.h"
+#include "ostrelle/doctor/proton_prefix.h"
+#include "ostrelle/platform/memory_file_access.h"
 
 namespace {
 
@@ -88,5 +92,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string printed = ostrelle::tool::NativeFirstLaunchOption("dinput8.dll");
     Require(ostrelle::tool::LoadsNativeFirst(printed + " " + std::string(bytes), "dinput8"),
             "the printed line works whatever follows it");
+
+    // The same bytes as a wine prefix's user.reg and as Proton's own files:
+    // the game's section before them names the loader, and wins.
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("user.reg",
+                  "[Software\\\\Wine\\\\AppDefaults\\\\RDR2.exe\\\\DllOverrides]\n"
+                  "\"dinput8\"=\"native,builtin\"\n" +
+                      std::string(bytes));
+    Require(ostrelle::tool::ReadPrefixOverride(files, "user.reg", "dinput8") == "native,builtin",
+            "the game's own section wins");
+    files.AddFile("bytes.reg", std::string(bytes));
+    const std::optional<std::string> value =
+        ostrelle::tool::ReadPrefixOverride(files, "bytes.reg", "dinput8");
+    Require(!value || value->find('\n') == std::string::npos, "a value is on one line");
+    files.AddFile("compat/config_info", std::string(bytes));
+    files.AddFile("steam/config/config.vdf", std::string(bytes));
+    if (const auto build = ostrelle::tool::ReadProtonBuild(files, "compat", "steam", "1174180")) {
+        ostrelle::tool::BuildLoadsDinput8(*build);
+        Require(!ostrelle::tool::BuildName(*build).empty(), "a build found has a name");
+    }
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "ostrelle/discovery/steam_launch.h"
 
+#include <algorithm>
+#include <charconv>
 #include <initializer_list>
 #include <utility>
 
@@ -12,8 +14,6 @@ namespace ostrelle::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr char kAppId[] = "1174180";
 
 // <library>/steamapps/common/<name>: the library, when the folder sits so.
 std::optional<fs::path> LibraryOf(const fs::path& game) {
@@ -44,34 +44,51 @@ fs::path SteamFolderOf(FileAccess& files, Places& places, const fs::path& librar
     return files.Kind(library / "userdata").kind == FileKind::Folder ? library : fs::path();
 }
 
-// The game's launch options in one user's localconfig.vdf, when it has any.
-std::optional<std::string> UsersLaunchOptions(const std::string& localConfig) {
-    const KeyValues read = ReadKeyValues(localConfig);
+// The game's block in one user's localconfig.vdf, when it has one.
+const KeyValue* GameBlock(const KeyValues& read) {
     const KeyValue* block = &read.root;
-    for (const char* key : {"UserLocalConfigStore", "Software", "Valve", "Steam", "apps", kAppId}) {
+    for (const char* key :
+         {"UserLocalConfigStore", "Software", "Valve", "Steam", "apps", kGameAppId}) {
         block = FindKey(*block, key);
         if (block == nullptr || !block->isBlock) {
-            return std::nullopt;
+            return nullptr;
         }
     }
-    return ValueOf(*block, "LaunchOptions");
+    return block;
 }
 
-std::vector<std::string> LaunchOptions(FileAccess& files, const fs::path& steam) {
-    std::vector<std::string> options;
+std::optional<std::int64_t> LastPlayedIn(const KeyValue& game) {
+    const std::string text = ValueOf(game, "LastPlayed");
+    std::int64_t time = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), time);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || time <= 0) {
+        return std::nullopt;
+    }
+    return time;
+}
+
+// Each user's launch options for the game, and the latest time any of them
+// started it.
+void ReadUsers(FileAccess& files, const fs::path& steam, SteamLaunch& launch) {
     const fs::path userdata = steam / "userdata";
     for (const FolderEntry& user : files.ListFolder(userdata).entries) {
         const std::optional<std::string> config =
             user.kind == EntryKind::Folder
                 ? files.ReadWhole(userdata / user.name / "config" / "localconfig.vdf")
                 : std::nullopt;
-        if (config) {
-            if (std::optional<std::string> set = UsersLaunchOptions(*config)) {
-                options.push_back(std::move(*set));
-            }
+        if (!config) {
+            continue;
+        }
+        const KeyValues read = ReadKeyValues(*config);
+        const KeyValue* game = GameBlock(read);
+        if (game == nullptr) {
+            continue;
+        }
+        launch.launchOptions.push_back(ValueOf(*game, "LaunchOptions"));
+        if (const std::optional<std::int64_t> played = LastPlayedIn(*game)) {
+            launch.lastPlayed = std::max(launch.lastPlayed.value_or(*played), *played);
         }
     }
-    return options;
 }
 
 // The words before %command% as the shell that Steam hands the options to
@@ -161,8 +178,9 @@ std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places, co
     }
     SteamLaunch launch;
     launch.steamFolder = SteamFolderOf(files, places, *library, system);
+    launch.library = *library;
     if (!launch.steamFolder.empty()) {
-        launch.launchOptions = LaunchOptions(files, launch.steamFolder);
+        ReadUsers(files, launch.steamFolder, launch);
     }
     return launch;
 }

@@ -4,6 +4,7 @@
 // per user, in userdata/<id>/config/localconfig.vdf; the tool only reads them.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -15,6 +16,9 @@
 
 namespace ostrelle::tool {
 
+// Steam's number for the game.
+inline constexpr char kGameAppId[] = "1174180";
+
 // The game is in a Steam library on Linux, so Proton runs it.
 struct SteamLaunch {
     // The Steam folder that lists the library; empty when none was found.
@@ -22,6 +26,11 @@ struct SteamLaunch {
     // The launch options each Steam user keeps for the game, as Steam wrote
     // them; users who never set any for it have none here.
     std::vector<std::string> launchOptions;
+    // The library that holds the game, where Proton keeps its prefix.
+    std::filesystem::path library;
+    // The latest time any Steam user started the game (LastPlayed, seconds
+    // since 1970 UTC), when Steam recorded one.
+    std::optional<std::int64_t> lastPlayed;
 };
 
 // Nothing on Windows, or when the game folder is no steamapps/common/<name>

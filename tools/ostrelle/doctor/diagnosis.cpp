@@ -11,6 +11,8 @@
 #include "ostrelle/doctor/heroic_verdict.h"
 #include "ostrelle/doctor/host_log.h"
 #include "ostrelle/doctor/module_copies.h"
+#include "ostrelle/doctor/loader_log.h"
+#include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/doctor/verdicts.h"
 
 namespace ostrelle::tool {
@@ -54,15 +56,21 @@ class Doctor {
         if (const FolderEntry* entry = FindName(listing_, kHostLogFile)) {
             report_.hostLog = ReadHostLog(files_, folder_, *entry);
         }
+        if (const FolderEntry* entry = FindName(listing_, kLoaderLogFile)) {
+            report_.loaderLog = ReadLoaderLog(files_, folder_, *entry);
+        }
         FindCopies(files_, folder_, listing_, report_);
-        ReadLogOfLoneCopy();
+        ReadLogsOfLoneCopy();
         NoteLeftovers(listing_, report_);
         if (steam_) {
-            JudgeProton(report_, *steam_);
+            const PartReport& loader = report_.parts[static_cast<std::size_t>(Role::Loader)];
+            const std::string dll = loader.state == PartState::Found ? loader.file : "dinput8.dll";
+            JudgeProton(report_, *steam_, ReadProtonPrefix(files_, *steam_, dll));
         } else if (heroic_) {
             JudgeHeroic(report_, *heroic_);
         }
         JudgeHostLog(report_);
+        JudgeGameVersion(report_);
         return std::move(report_);
     }
 
@@ -129,16 +137,19 @@ class Doctor {
         return part;
     }
 
-    // A lone copy stands for the module: the log names it by its own name.
-    void ReadLogOfLoneCopy() {
+    // A lone copy stands for the module: the logs name it by its own name.
+    void ReadLogsOfLoneCopy() {
         const PartReport& module = report_.parts.at(static_cast<std::size_t>(Role::Module));
-        const FolderEntry* entry = FindName(listing_, kHostLogFile);
-        if (entry == nullptr || module.state != PartState::Found ||
-            EqualsIgnoringCase(module.file, kModuleFile)) {
+        if (module.state != PartState::Found || EqualsIgnoringCase(module.file, kModuleFile)) {
             return;
         }
-        report_.hostLog =
-            ReadHostLog(files_, folder_, *entry, PathText(PathFromUtf8(module.file).filename()));
+        const std::string name = PathText(PathFromUtf8(module.file).filename());
+        if (const FolderEntry* entry = FindName(listing_, kHostLogFile)) {
+            report_.hostLog = ReadHostLog(files_, folder_, *entry, name);
+        }
+        if (const FolderEntry* entry = FindName(listing_, kLoaderLogFile)) {
+            report_.loaderLog = ReadLoaderLog(files_, folder_, *entry, name);
+        }
     }
 
     // Another file under the module's name: no Ostrelle is in place.

@@ -16,6 +16,7 @@
 #include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
@@ -43,19 +44,29 @@ struct PartReport {
 
 // The kinds of trouble the doctor warns of, beside the parts' states.
 enum class DoctorCode : std::uint8_t {
-    NotAProgram,         // a program or library part whose bytes are no program
-    VersionDiffers,      // Ostrelle.asi from another release than the tool
-    CheckFailed,         // the check of Ostrelle.ini stopped
-    HostFailed,          // the host's log reports a failure other than a missing native
-    NativeMissingOurs,   // the host lacks a native that the module calls
-    NativeMissingOther,  // another script calls a native the host lacks
-    ModuleNotLoaded,     // the host ran scripts, but the loader did not load the module
-    ModuleNotStarted,    // note: loaded, but its main never ran
-    ModuleNewerThanLog,  // note: the log is older than the module, so it cannot tell
-    NoHostLog,           // note: the host has not run in this folder
-    ModuleCopy,          // a second copy of the module, which the loader loads too
-    ProtonLoadsBuiltIn,  // under Proton, wine's own loader library wins over the ASI loader
-    Leftover,            // note: an old file a replace left while a program used it
+    NotAProgram,             // a program or library part whose bytes are no program
+    VersionDiffers,          // Ostrelle.asi from another release than the tool
+    CheckFailed,             // the check of Ostrelle.ini stopped
+    HostFailed,              // the host's log reports a failure other than a missing native
+    NativeMissingOurs,       // the host lacks a native that the module calls
+    NativeMissingOther,      // another script calls a native the host lacks
+    ModuleNotLoaded,         // the host ran scripts, but the loader did not load the module
+    ModuleNotStarted,        // note: loaded, but its main never ran
+    ModuleNewerThanLog,      // note: the log is older than the module, so it cannot tell
+    NoHostLog,               // note: the host has not run in this folder
+    ModuleCopy,              // a second copy of the module, which the loader loads too
+    ProtonLoadsBuiltIn,      // under Proton, wine's own loader library wins over the ASI loader
+    HostLogUnknown,          // note: the log is in neither host's format, so it tells nothing
+    HostStoppedEarly,        // the host stopped during its own start, before any script
+    ModuleException,         // the module raised an exception in the last start
+    ScriptException,         // note: another script raised one
+    LoaderSkippedModule,     // the loader's log names the module but did not load it
+    ModuleNotInLoaderLog,    // the loader's log of the last start does not name the module
+    HostSkippedModule,       // the loader loaded the module, but the host never started it
+    ProtonBuildLoadsNative,  // note: the Proton build loads the loader by itself
+    PlayedWithoutHost,       // the game was played since the install, but the host did not run
+    GameNewerThanHost,       // note: the game is newer than the version the host declares
+    Leftover,                // note: an old file a replace left while a program used it
 };
 
 // The stable name of each, such as "version-differs", the same in text and
@@ -78,6 +89,7 @@ struct DoctorFinding {
 enum class FailureKind : std::uint8_t {
     MissingNative,       // "Can't find native 0x...": a script calls a native the game lacks
     UnknownGameVersion,  // the host does not know this game build
+    Exception,           // a script's code raised an exception the host caught
     Other,
 };
 
@@ -86,10 +98,19 @@ struct HostFailure {
     std::string text;      // the line, without its line end
     FailureKind kind = FailureKind::Other;
     std::optional<std::uint64_t> native;  // the missing native's hash
-    // The script whose main the host launched last before the failure; empty
-    // when none was.
+    // The script whose main the host launched last before the failure, or
+    // the one an exception names; empty when none was.
     std::string script;
-    bool ours = false;  // the missing native is one the module calls
+    bool ours =
+        false;  // the missing native is one the module calls, or the exception is the module's
+};
+
+// Which host wrote the log: the two write the same file in formats of their
+// own.
+enum class HostKind : std::uint8_t {
+    Unknown,       // neither format: the doctor cannot read it
+    ScriptHook,    // Script Hook RDR2: "INIT: Started", registrations, "FATAL:"
+    ScriptHookV2,  // Script Hook RDR2 V2: "[INIT] Initializing ScriptHook", "[SCRIPTS]"
 };
 
 // Whether the last game start the log shows loaded and started the module.
@@ -103,8 +124,17 @@ enum class ModuleInLog : std::uint8_t {
 struct HostLog {
     std::string file;  // as spelt in the folder
     bool readable = true;
-    std::size_t failureLine = 0;  // the last line reporting FATAL or ERROR; 0 when none
+    // The last line of the last game start that reports FATAL or an error; 0
+    // when none. Line numbers count from the file's first line, whatever ends
+    // its lines: CR LF, LF or CR alone.
+    std::size_t failureLine = 0;
     std::string failureText;
+
+    HostKind host = HostKind::Unknown;
+    // The host's own release ("1.9"), for a host that numbers them apart
+    // from the game; else the version its header declares.
+    std::optional<std::string> hostVersion;
+    std::size_t startsInFile = 0;  // game starts in what was read
 
     // From the header line, when there is one: "1.0.1436.31" and "May  3 2022".
     std::optional<std::string> hookVersion;
@@ -115,8 +145,33 @@ struct HostLog {
     std::string startTime;                 // as the log gives it, "17:46:41"; empty when unknown
     std::vector<std::string> scripts;      // registered, in order, as the log names them
     std::size_t moduleRegistrations = 0;   // how many of them are Ostrelle.asi's
-    std::vector<HostFailure> failures;     // FATAL lines, in order
+    std::vector<HostFailure> failures;     // FATAL and error lines, in order
+    std::vector<HostFailure> exceptions;   // scripts' exceptions, in order
     std::optional<std::int64_t> modified;  // the log's time, seconds since 1970 UTC
+};
+
+// What the ASI loader's own log, asiloader.log, says of Ostrelle.asi in the
+// last game start it shows.
+enum class ModuleInLoader : std::uint8_t {
+    Absent,     // the loader loaded plugins, but never named the module
+    Loaded,     // named, and loaded at an address
+    NotLoaded,  // named, but the line after says no address
+};
+
+struct LoaderModule {
+    std::string name;  // the file name, as the loader spells it
+    bool loaded = false;
+    std::string result;  // the line after it, without its blanks; empty when none
+};
+
+struct LoaderLog {
+    std::string file;  // as spelt in the folder
+    bool readable = true;
+    bool recognised = false;            // the loader's format: its header, LOADER: or ASI: lines
+    std::optional<std::string> build;   // "Jul 18 2021", from its header
+    std::vector<LoaderModule> modules;  // of the last start, in order
+    ModuleInLoader ostrelle = ModuleInLoader::Absent;
+    std::optional<std::int64_t> modified;  // seconds since 1970 UTC
 };
 
 // For a game in a Steam library on Linux, which Proton runs, or one Heroic
@@ -129,6 +184,16 @@ struct ProtonReport {
     std::string loader;        // the loader wine must load native first: "dinput8.dll"
     bool nativeFirst = false;  // some user's launch options do so
     std::string launchOption;  // the line that does so
+    // Whether wine loads the loader in the game folder, from the strongest
+    // evidence found: "host-log", "loader-log", "launch-options",
+    // "prefix-registry" or "build"; empty when none says so.
+    bool loaderLoads = false;
+    std::string evidence;
+    // The prefix registry's value for the loader, as written ("native,builtin").
+    std::optional<std::string> prefixOverride;
+    std::optional<ProtonBuild> build;
+    std::optional<bool> buildLoadsNative;    // for dinput8.dll, by the table of builds
+    std::optional<std::int64_t> lastPlayed;  // Steam's LastPlayed for the game
 };
 
 struct DoctorReport {
@@ -143,6 +208,7 @@ struct DoctorReport {
     // one that stands in for a missing Ostrelle.asi among them.
     std::vector<std::string> copies;
     std::optional<HostLog> hostLog;      // when the folder holds one
+    std::optional<LoaderLog> loaderLog;  // when the folder holds asiloader.log
     std::optional<ProtonReport> proton;  // when Proton runs the game
     std::optional<CheckReport> check;    // Ostrelle.ini's, when it could be read
     std::string checkError;              // why it could not, when it could not

@@ -44,6 +44,8 @@ const char* KindName(FailureKind kind) {
             return "missing-native";
         case FailureKind::UnknownGameVersion:
             return "unknown-game-version";
+        case FailureKind::Exception:
+            return "exception";
         case FailureKind::Other:
             break;
     }
@@ -75,6 +77,32 @@ Json PartJson(const PartReport& part) {
     return json;
 }
 
+Json FailuresJson(const std::vector<HostFailure>& failures) {
+    Json list = Json::array();
+    for (const HostFailure& failure : failures) {
+        Json entry;
+        entry["line"] = failure.line;
+        entry["text"] = JsonText(failure.text);
+        entry["kind"] = KindName(failure.kind);
+        entry["native"] = failure.native ? Json(NativeText(*failure.native)) : Json(nullptr);
+        entry["script"] = TextOrNull(failure.script);
+        entry["ours"] = failure.ours;
+        list.push_back(entry);
+    }
+    return list;
+}
+
+// Which host wrote the log, with its version; null when neither did.
+Json HostJson(const HostLog& log) {
+    if (log.host == HostKind::Unknown) {
+        return nullptr;
+    }
+    Json json;
+    json["name"] = log.host == HostKind::ScriptHookV2 ? "Script Hook RDR2 V2" : "Script Hook RDR2";
+    json["version"] = JsonTextOrNull(log.hostVersion);
+    return json;
+}
+
 Json HostLogJson(const std::optional<HostLog>& log) {
     if (!log) {
         return nullptr;
@@ -99,17 +127,11 @@ Json HostLogJson(const std::optional<HostLog>& log) {
     for (const std::string& script : log->scripts) {
         json["scripts"].push_back(JsonText(script));
     }
-    json["failures"] = Json::array();
-    for (const HostFailure& failure : log->failures) {
-        Json entry;
-        entry["line"] = failure.line;
-        entry["text"] = JsonText(failure.text);
-        entry["kind"] = KindName(failure.kind);
-        entry["native"] = failure.native ? Json(NativeText(*failure.native)) : Json(nullptr);
-        entry["script"] = TextOrNull(failure.script);
-        entry["ours"] = failure.ours;
-        json["failures"].push_back(entry);
-    }
+    json["failures"] = FailuresJson(log->failures);
+    json["host"] = HostJson(*log);
+    json["startsInFile"] = log->startsInFile;
+    json["lastStart"] = TextOrNull(log->startTime);
+    json["exceptions"] = FailuresJson(log->exceptions);
     return json;
 }
 
@@ -121,6 +143,21 @@ Json FindingJson(const DoctorFinding& finding, const char* severity) {
     json["message"] = JsonText(finding.message);
     json["fix"] = JsonText(finding.fix);
     json["paste"] = TextOrNull(finding.paste);
+    return json;
+}
+
+// The Proton build as found: the prefix's version, the build that last ran
+// it, and the one Steam runs it with next.
+Json BuildJson(const std::optional<ProtonBuild>& build) {
+    if (!build) {
+        return nullptr;
+    }
+    Json json;
+    json["name"] = JsonText(BuildName(*build));
+    json["version"] = TextOrNull(build->prefixVersion);
+    json["ran"] = TextOrNull(build->name);
+    json["builtAt"] = build->builtAt ? Json(*build->builtAt) : Json(nullptr);
+    json["next"] = TextOrNull(build->next);
     return json;
 }
 
@@ -138,6 +175,46 @@ Json ProtonJson(const std::optional<ProtonReport>& proton) {
     json["nativeFirst"] = proton->nativeFirst;
     json["launchOption"] = JsonText(proton->launchOption);
     json["launcher"] = proton->launcher;
+    json["loaderLoads"] = proton->loaderLoads;
+    json["evidence"] = TextOrNull(proton->evidence);
+    json["prefixOverride"] = JsonTextOrNull(proton->prefixOverride);
+    json["build"] = BuildJson(proton->build);
+    json["buildLoadsNative"] =
+        proton->buildLoadsNative ? Json(*proton->buildLoadsNative) : Json(nullptr);
+    json["lastPlayed"] = proton->lastPlayed ? Json(*proton->lastPlayed) : Json(nullptr);
+    return json;
+}
+
+const char* LoaderStateName(ModuleInLoader state) {
+    switch (state) {
+        case ModuleInLoader::Loaded:
+            return "loaded";
+        case ModuleInLoader::NotLoaded:
+            return "not-loaded";
+        case ModuleInLoader::Absent:
+            break;
+    }
+    return "absent";
+}
+
+Json LoaderLogJson(const std::optional<LoaderLog>& log) {
+    if (!log) {
+        return nullptr;
+    }
+    Json json;
+    json["file"] = JsonText(log->file);
+    json["readable"] = log->readable;
+    json["recognised"] = log->recognised;
+    json["build"] = JsonTextOrNull(log->build);
+    json["ostrelle"] = log->recognised ? Json(LoaderStateName(log->ostrelle)) : Json(nullptr);
+    json["modules"] = Json::array();
+    for (const LoaderModule& module : log->modules) {
+        Json entry;
+        entry["name"] = JsonText(module.name);
+        entry["loaded"] = module.loaded;
+        entry["result"] = TextOrNull(module.result);
+        json["modules"].push_back(entry);
+    }
     return json;
 }
 
@@ -172,6 +249,7 @@ Json DoctorReportJson(const DoctorReport& report) {
         json["parts"].push_back(PartJson(part));
     }
     json["hostLog"] = HostLogJson(report.hostLog);
+    json["loaderLog"] = LoaderLogJson(report.loaderLog);
     json["findings"] = Json::array();
     for (const DoctorFinding& finding : report.findings) {
         json["findings"].push_back(FindingJson(finding, "warning"));

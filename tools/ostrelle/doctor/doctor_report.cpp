@@ -32,6 +32,26 @@ std::string_view CodeName(DoctorCode code) {
             return "proton-loads-built-in";
         case DoctorCode::Leftover:
             return "leftover";
+        case DoctorCode::HostLogUnknown:
+            return "host-log-unknown";
+        case DoctorCode::HostStoppedEarly:
+            return "host-stopped-early";
+        case DoctorCode::ModuleException:
+            return "module-exception";
+        case DoctorCode::ScriptException:
+            return "script-exception";
+        case DoctorCode::LoaderSkippedModule:
+            return "loader-skipped-module";
+        case DoctorCode::ModuleNotInLoaderLog:
+            return "module-not-in-loader-log";
+        case DoctorCode::HostSkippedModule:
+            return "host-skipped-module";
+        case DoctorCode::ProtonBuildLoadsNative:
+            return "proton-build-loads-native";
+        case DoctorCode::PlayedWithoutHost:
+            return "played-without-host";
+        case DoctorCode::GameNewerThanHost:
+            return "game-newer-than-host";
     }
     return "";
 }

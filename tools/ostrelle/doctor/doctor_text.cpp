@@ -100,14 +100,26 @@ void WriteFindings(std::ostream& out, const DoctorReport& report, const std::str
         if (note.part == part) {
             out << Note("note", PrintableWhole(note.message))
                 << Note("next", PrintableWhole(note.fix));
+            if (!note.paste.empty()) {
+                out << '\n' << PrintableWhole(note.paste) << "\n\n";
+            }
         }
     }
 }
 
 // What the log shows of the last game start, in plain words.
+constexpr char kStaleStart[] = "that start tells nothing of the ASI loader here: ";
+
 void WriteLastStart(std::ostream& out, const HostLog& log) {
-    if (log.hookVersion) {
-        out << "    Script Hook RDR2 " << Printable(*log.hookVersion);
+    if (log.host == HostKind::Unknown) {
+        return;
+    }
+    if (log.hostVersion || log.hookBuild) {
+        out << "    "
+            << (log.host == HostKind::ScriptHookV2 ? "Script Hook RDR2 V2" : "Script Hook RDR2");
+        if (log.hostVersion) {
+            out << ' ' << Printable(*log.hostVersion);
+        }
         if (log.hookBuild) {
             out << ", built " << Printable(*log.hookBuild);
         }
@@ -143,6 +155,8 @@ void WriteHostLog(std::ostream& out, const DoctorReport& report) {
     out << Column(PrintableWhole(log.file));
     if (!log.readable) {
         out << "cannot be read\n";
+    } else if (log.host == HostKind::Unknown) {
+        out << "in a format ostrelle doctor cannot read\n";
     } else if (log.failureLine == 0) {
         out << "no failure reported\n";
     } else {
@@ -151,13 +165,61 @@ void WriteHostLog(std::ostream& out, const DoctorReport& report) {
     }
     if (log.readable) {
         WriteLastStart(out, log);
+        // What that start showed need not hold for a loader put in since.
+        const PartReport& loader = report.parts[static_cast<std::size_t>(Role::Loader)];
+        if (log.module != ModuleInLog::NoStart && loader.modified && log.modified &&
+            *loader.modified > *log.modified) {
+            out << "    " << kStaleStart << PrintableWhole(loader.file) << " was put here\n";
+        }
     }
     WriteFindings(out, report, "hostLog");
+}
+
+// The module or the loader, when put here after the loader's log was
+// written; empty when neither was.
+std::string NewerThan(const DoctorReport& report, const LoaderLog& log) {
+    for (const Role role : {Role::Module, Role::Loader}) {
+        const PartReport& part = report.parts[static_cast<std::size_t>(role)];
+        if (part.modified && log.modified && *part.modified > *log.modified) {
+            return part.file;
+        }
+    }
+    return {};
+}
+
+// The loader's own log, when the folder holds one.
+void WriteLoaderLog(std::ostream& out, const DoctorReport& report) {
+    if (!report.loaderLog) {
+        return;
+    }
+    const LoaderLog& log = *report.loaderLog;
+    out << Column(PrintableWhole(log.file));
+    if (!log.readable) {
+        out << "cannot be read\n";
+    } else if (!log.recognised) {
+        out << "not in the ASI loader's format\n";
+    } else if (const std::string newer = NewerThan(report, log); !newer.empty()) {
+        out << "written before " << PrintableWhole(newer)
+            << " was put here, so it cannot tell of it yet\n";
+    } else if (log.ostrelle == ModuleInLoader::Loaded) {
+        out << "the loader loaded " << kModuleFile << " when the game last started\n";
+    } else if (log.ostrelle == ModuleInLoader::NotLoaded) {
+        out << "the loader named " << kModuleFile << ", but did not load it\n";
+    } else {
+        out << "the loader did not name " << kModuleFile << " when the game last started\n";
+    }
 }
 
 std::string Summary(const DoctorReport& report) {
     const int missing = report.Missing();
     const int warnings = report.Warnings();
+    const bool unread = std::any_of(
+        report.notes.begin(), report.notes.end(),
+        [](const DoctorFinding& note) { return note.code == DoctorCode::HostLogUnknown; });
+    if (missing == 0 && warnings == 0 && unread) {
+        return "no warnings, but whether Ostrelle loads is unknown: ostrelle doctor cannot read "
+               "the host's log";
+    }
     if (missing == 0 && warnings == 0) {
         return "all is well: everything Ostrelle needs is in place";
     }
@@ -192,6 +254,7 @@ std::string FormatDoctor(const DoctorReport& report) {
         }
         WriteFindings(out, report, part.part);
     }
+    WriteLoaderLog(out, report);
     WriteHostLog(out, report);
     if (report.check) {
         out << "\n"

@@ -7,6 +7,7 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/verdicts.h"
 
 namespace ostrelle::tool {
 
@@ -25,7 +26,14 @@ void JudgeHeroic(DoctorReport& report, const HeroicLaunch& heroic) {
             return LoadsNativeFirst("WINEDLLOVERRIDES='" + value + "' %command%", wine.loader);
         });
     wine.launchOption = NativeFirstOverride(wine.loader);
-    if (!wine.nativeFirst) {
+    // What ran outweighs what wine is told, as under Proton.
+    if (LogShowsLoaderRan(report)) {
+        wine.evidence = "host-log";
+    } else if (LoaderLogShowsLoaderRan(report)) {
+        wine.evidence = "loader-log";
+    } else if (wine.nativeFirst) {
+        wine.evidence = "launch-options";
+    } else {
         const std::string why = heroic.overrides.empty()
                                     ? "the game's settings in Heroic set no WINEDLLOVERRIDES"
                                     : "the game's WINEDLLOVERRIDES in Heroic (" +
@@ -40,6 +48,7 @@ void JudgeHeroic(DoctorReport& report, const HeroicLaunch& heroic) {
              "there, after a ;), then save:",
              wine.launchOption});
     }
+    wine.loaderLoads = !wine.evidence.empty();
     report.proton = std::move(wine);
 }
 

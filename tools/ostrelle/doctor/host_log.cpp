@@ -1,9 +1,12 @@
 #include "ostrelle/doctor/host_log.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -12,51 +15,37 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/text_lines.h"
 
 namespace ostrelle::tool {
 namespace {
 
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kHexDigits = "0123456789abcdefABCDEF";
+// "[17:46:41]", "[17:1:7]"; a bracket further on is part of a message.
+constexpr std::size_t kLongestTime = 32;
+// The part of a large log before its tail is counted in pieces of this size,
+// so that line numbers stay true without holding it.
+constexpr std::size_t kCountChunk = 1024 * 1024;
+
+// Script Hook RDR2.
 constexpr std::string_view kStarted = "INIT: Started";
 constexpr std::string_view kRegistering = "INIT: Registering script '";
 constexpr std::string_view kThreadStarted = "CORE: Started thread '";
 constexpr std::string_view kLaunching = "CORE: Launching main() for '";
+constexpr std::string_view kException = "CORE: An exception occurred while executing '";
 constexpr std::string_view kFatal = "FATAL:";
 constexpr std::string_view kMissingNative = "Can't find native 0x";
 constexpr std::string_view kUnknownVersion = "Unknown game version";
 constexpr std::string_view kBuild = "(build ";
-constexpr std::string_view kHexDigits = "0123456789abcdefABCDEF";
-// "[17:46:41]"; a bracket further on is part of a message.
-constexpr std::size_t kLongestTime = 32;
 
-// The lines of a text, each without its line end: LF, with the CR before it,
-// or CR alone in a text that has no LF.
-class Lines {
-  public:
-    explicit Lines(std::string_view text)
-        : rest_(text), end_(text.find('\n') == std::string_view::npos ? '\r' : '\n') {}
-
-    bool Next(std::string_view& line) {
-        if (rest_.empty()) {
-            return false;
-        }
-        const std::size_t at = std::min(rest_.find(end_), rest_.size());
-        line = rest_.substr(0, at);
-        rest_.remove_prefix(std::min(at + 1, rest_.size()));
-        if (end_ == '\n' && line.ends_with('\r')) {
-            line.remove_suffix(1);
-        }
-        ++number_;
-        return true;
-    }
-
-    std::size_t number() const { return number_; }
-
-  private:
-    std::string_view rest_;
-    char end_;
-    std::size_t number_ = 0;
-};
+// Script Hook RDR2 V2: every message after the time carries a [TAG].
+constexpr std::string_view kV2Started = "[INIT] Initializing ScriptHook";
+constexpr std::string_view kV2Build = "Build: ";
+constexpr std::string_view kV2Version = " Version: ";
+constexpr std::string_view kV2Starting = "[SCRIPTS] Starting ";
+constexpr std::string_view kV2ThreadFor = " thread for ";
+constexpr std::string_view kV2WithId = " with Id ";
 
 struct Entry {
     std::string_view time;  // empty when the line has none
@@ -67,7 +56,8 @@ Entry SplitEntry(std::string_view line) {
     Entry entry{{}, line};
     if (line.starts_with('[')) {
         const std::size_t close = line.find(']');
-        if (close != std::string_view::npos && close <= kLongestTime) {
+        if (close != std::string_view::npos && close <= kLongestTime &&
+            line.substr(1, close - 1).find_first_not_of("0123456789:.") == std::string_view::npos) {
             entry = {line.substr(1, close - 1), line.substr(close + 1)};
         }
     }
@@ -106,6 +96,12 @@ bool IsPrintableAscii(std::string_view text) {
     return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= ' ' && c <= '~'; });
 }
 
+// "1.0.1436.31", or two such as "3889.0/1158.13".
+bool IsVersion(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789./") == std::string_view::npos &&
+           std::isdigit(static_cast<unsigned char>(text.front()));
+}
+
 // Only what looks like a date and a version: anything else is damage.
 void ReadHeader(std::string_view line, HostLog& log) {
     std::string_view inside = line.substr(line.find(kBuild) + kBuild.size());
@@ -119,8 +115,28 @@ void ReadHeader(std::string_view line, HostLog& log) {
         return;
     }
     const std::string_view version = inside.substr(comma + 3);
-    if (!version.empty() && version.find_first_not_of("0123456789.") == std::string_view::npos) {
+    if (IsVersion(version)) {
         log.hookVersion = std::string(version);
+        log.hostVersion = log.hookVersion;
+    }
+}
+
+// "Build: Tue Jul 16 14:38:59 2024 Version: 1.9 Tester": the other host's
+// build time and its own release.
+void ReadV2Build(std::string_view message, HostLog& log) {
+    message.remove_prefix(kV2Build.size());
+    const std::size_t at = message.find(kV2Version);
+    const std::string_view build = TrimBlanks(message.substr(0, at));
+    if (IsPrintableAscii(build)) {
+        log.hookBuild = std::string(build);
+    }
+    if (at == std::string_view::npos) {
+        return;
+    }
+    std::string_view version = message.substr(at + kV2Version.size());
+    version = version.substr(0, version.find(' '));
+    if (IsVersion(version)) {
+        log.hostVersion = std::string(version);
     }
 }
 
@@ -153,144 +169,387 @@ HostFailure Failure(std::size_t number, std::string_view line, std::string_view 
     return failure;
 }
 
-// The last line of the whole text that reports FATAL or ERROR, counted in LF
-// lines, as the doctor has always reported it.
-void FindLastFailureLine(std::string_view rest, HostLog& log) {
-    for (std::size_t number = 1; !rest.empty(); ++number) {
-        std::string_view line = TakeLine(rest);
-        if (line.ends_with('\n')) {
-            line.remove_suffix(1);
+HostFailure Exception(std::size_t number, std::string_view line, std::string_view script,
+                      std::string_view moduleName) {
+    HostFailure exception;
+    exception.line = number;
+    exception.text = line;
+    exception.kind = FailureKind::Exception;
+    exception.script = script;
+    exception.ours = EqualsIgnoringCase(script, moduleName);
+    return exception;
+}
+
+// "[Error] ...", "[FATAL] ...": the other host's failures.
+bool IsV2Failure(std::string_view message) {
+    for (const std::string_view tag : {"[error]", "[fatal]", "[critical]"}) {
+        if (message.size() >= tag.size() &&
+            EqualsIgnoringCase(message.substr(0, tag.size()), tag)) {
+            return true;
         }
-        // The host ends its lines with CR LF.
-        if (line.ends_with('\r')) {
-            line.remove_suffix(1);
+    }
+    return false;
+}
+
+bool IsScriptHookLine(std::string_view line, std::string_view message) {
+    return IsHeader(line) || message.starts_with("INIT: ") || message.starts_with("CORE: ") ||
+           message.starts_with(kFatal) || message.starts_with("ERROR");
+}
+
+bool IsV2Line(std::string_view message) {
+    return message.starts_with("[INIT] ") || message.starts_with("[SCRIPTS] ") ||
+           IsV2Failure(message) ||
+           (message.starts_with(kV2Build) && message.find(kV2Version) != std::string_view::npos);
+}
+
+// Where the last game start begins, and which host wrote it. A header and
+// the "INIT: Started" after it are one start.
+struct LastStart {
+    std::size_t offset = 0;
+    std::size_t line = 1;
+    std::size_t starts = 0;
+    HostKind host = HostKind::Unknown;
+};
+
+LastStart FindLastStart(std::string_view text, std::size_t first) {
+    LastStart last{0, first, 0, HostKind::Unknown};
+    HostKind seen = HostKind::Unknown;  // of any line, for a log whose start was cut off
+    bool headerOpen = false;
+    Lines lines(text, first);
+    std::size_t offset = 0;
+    for (std::string_view line; lines.Next(line); offset = lines.offset()) {
+        const std::string_view message = SplitEntry(line).message;
+        const bool header = IsHeader(line);
+        const bool begins = header || (message.starts_with(kStarted) && !headerOpen) ||
+                            message.starts_with(kV2Started);
+        if (message.starts_with(kStarted)) {
+            headerOpen = false;
+        }
+        if (begins) {
+            last.offset = offset;
+            last.line = lines.number();
+            ++last.starts;
+            last.host =
+                message.starts_with(kV2Started) ? HostKind::ScriptHookV2 : HostKind::ScriptHook;
+            headerOpen = header;
+        }
+        if (IsScriptHookLine(line, message)) {
+            seen = HostKind::ScriptHook;
+        } else if (IsV2Line(message)) {
+            seen = HostKind::ScriptHookV2;
+        }
+    }
+    if (last.starts == 0) {
+        last.host = seen;
+    }
+    return last;
+}
+
+// What one start of Script Hook RDR2 showed.
+class ScriptHookStart {
+  public:
+    ScriptHookStart(HostLog& log, std::string_view moduleName)
+        : log_(log), moduleName_(moduleName) {}
+
+    void Read(std::string_view line, std::size_t number) {
+        const Entry entry = SplitEntry(line);
+        const std::string_view message = entry.message;
+        if (IsHeader(line)) {
+            ReadHeader(line, log_);
+            started_ = true;
+        } else if (message.starts_with(kStarted)) {
+            started_ = true;
+            log_.startTime = entry.time;
+        } else if (const auto name = QuotedName(message, kRegistering)) {
+            shown_ = true;
+            log_.scripts.emplace_back(*name);
+            log_.moduleRegistrations += EqualsIgnoringCase(*name, moduleName_) ? 1 : 0;
+        } else if (const auto script = LaunchedScript(message)) {
+            shown_ = true;
+            lastLaunched_ = *script;
+            launched_ = launched_ || EqualsIgnoringCase(*script, moduleName_);
+        } else if (const auto crashed = QuotedName(message, kException)) {
+            log_.exceptions.push_back(Exception(number, line, *crashed, moduleName_));
+        } else if (message.starts_with(kFatal)) {
+            log_.failures.push_back(Failure(number, line, message, lastLaunched_));
         }
         if (line.find("FATAL") != std::string_view::npos ||
             line.find("ERROR") != std::string_view::npos) {
-            log.failureLine = number;
-            log.failureText = line;
+            log_.failureLine = number;
+            log_.failureText = line;
         }
     }
+
+    void Finish() {
+        if (launched_) {
+            log_.module = ModuleInLog::Launched;
+        } else if (log_.moduleRegistrations > 0) {
+            log_.module = ModuleInLog::Registered;
+        } else if (started_ || shown_) {
+            log_.module = ModuleInLog::NotRegistered;
+        }
+    }
+
+  private:
+    HostLog& log_;
+    std::string_view moduleName_;
+    bool started_ = false;
+    bool shown_ = false;  // the host registered or ran any script
+    bool launched_ = false;
+    std::string lastLaunched_;
+};
+
+// The file a path names, after its last separator.
+std::string_view FileNameOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of("\\/");
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-// Of a log in UTF-8 without a byte order mark.
-HostLog ParseText(std::string_view text, std::string_view moduleName) {
-    HostLog log;
-    FindLastFailureLine(text, log);
+// What one start of Script Hook RDR2 V2 showed. It registers nothing aloud:
+// a script shows when its thread starts, and a loaded save starts every
+// script again, which is no new game start.
+class ScriptHookV2Start {
+  public:
+    ScriptHookV2Start(HostLog& log, std::string_view moduleName)
+        : log_(log), moduleName_(moduleName) {}
 
-    // Each game start forgets what the one before it said.
-    bool started = false;
-    bool shown = false;  // the host registered or ran any script
-    bool launched = false;
-    std::string lastLaunched;
-    std::optional<std::string_view> header;
-    std::optional<std::string_view> headerOfStart;
-    Lines lines(text);
-    for (std::string_view line; lines.Next(line);) {
-        if (IsHeader(line)) {
-            header = line;
-        }
+    void Read(std::string_view line, std::size_t number) {
         const Entry entry = SplitEntry(line);
         const std::string_view message = entry.message;
-        if (message.starts_with(kStarted)) {
-            started = true;
-            headerOfStart = header;
-            log.startTime = entry.time;
-            log.scripts.clear();
-            log.moduleRegistrations = 0;
-            log.failures.clear();
-            launched = false;
-            lastLaunched.clear();
-        } else if (const auto name = QuotedName(message, kRegistering)) {
-            shown = true;
-            log.scripts.emplace_back(*name);
-            log.moduleRegistrations += EqualsIgnoringCase(*name, moduleName) ? 1 : 0;
-        } else if (const auto script = LaunchedScript(message)) {
-            shown = true;
-            lastLaunched = *script;
-            launched = launched || EqualsIgnoringCase(*script, moduleName);
-        } else if (message.starts_with(kFatal)) {
-            log.failures.push_back(Failure(lines.number(), line, message, lastLaunched));
+        if (message.starts_with(kV2Started)) {
+            started_ = true;
+            log_.startTime = entry.time;
+        } else if (message.starts_with(kV2Build)) {
+            ReadV2Build(message, log_);
+        } else if (const auto path = StartedScript(message)) {
+            Started(*path);
+        } else if (IsV2Failure(message)) {
+            log_.failures.push_back(Failure(number, line, message, lastLaunched_));
+            log_.failureLine = number;
+            log_.failureText = line;
         }
     }
 
-    if (const auto found = started ? headerOfStart : header) {
-        ReadHeader(*found, log);
+    void Finish() {
+        if (launched_) {
+            log_.module = ModuleInLog::Launched;
+        } else if (started_ || !log_.scripts.empty()) {
+            log_.module = ModuleInLog::NotRegistered;
+        }
     }
-    if (launched) {
-        log.module = ModuleInLog::Launched;
-    } else if (log.moduleRegistrations > 0) {
-        log.module = ModuleInLog::Registered;
-    } else if (started || shown) {
-        log.module = ModuleInLog::NotRegistered;
+
+  private:
+    // "[SCRIPTS] Starting audiotest thread for D:\Games\RDR2\Banking.asi with
+    // Id 49": the path, when it names a file; the host's own threads, such as
+    // ScriptHook::LuaManager::QueueTick, start the same way.
+    static std::optional<std::string_view> StartedScript(std::string_view message) {
+        if (!message.starts_with(kV2Starting)) {
+            return std::nullopt;
+        }
+        const std::size_t at = message.find(kV2ThreadFor);
+        if (at == std::string_view::npos) {
+            return std::nullopt;
+        }
+        std::string_view path = message.substr(at + kV2ThreadFor.size());
+        path = path.substr(0, path.rfind(kV2WithId));
+        const std::string_view name = FileNameOf(path);
+        if (name.find('.') == std::string_view::npos || name.find("::") != std::string_view::npos) {
+            return std::nullopt;
+        }
+        return path;
+    }
+
+    void Started(std::string_view path) {
+        const std::string_view name = FileNameOf(path);
+        lastLaunched_ = name;
+        if (!paths_.insert(AsciiLower(path)).second) {
+            return;
+        }
+        log_.scripts.emplace_back(name);
+        if (EqualsIgnoringCase(name, moduleName_)) {
+            ++log_.moduleRegistrations;
+            launched_ = true;
+        }
+    }
+
+    HostLog& log_;
+    std::string_view moduleName_;
+    bool started_ = false;
+    bool launched_ = false;
+    std::string lastLaunched_;
+    std::set<std::string> paths_;
+};
+
+template <typename Start>
+void ReadStart(std::string_view text, std::size_t first, std::string_view moduleName,
+               HostLog& log) {
+    Start start(log, moduleName);
+    Lines lines(text, first);
+    for (std::string_view line; lines.Next(line);) {
+        start.Read(line, lines.number());
+    }
+    start.Finish();
+}
+
+// Of a log in UTF-8 without a byte order mark, whose first line is the
+// file's line first: only the last game start counts.
+HostLog ParseText(std::string_view text, std::size_t first, std::string_view moduleName) {
+    HostLog log;
+    const LastStart last = FindLastStart(text, first);
+    log.host = last.host;
+    log.startsInFile = last.starts;
+    const std::string_view start = text.substr(last.offset);
+    switch (last.host) {
+        case HostKind::ScriptHook:
+            ReadStart<ScriptHookStart>(start, last.line, moduleName, log);
+            break;
+        case HostKind::ScriptHookV2:
+            ReadStart<ScriptHookV2Start>(start, last.line, moduleName, log);
+            break;
+        case HostKind::Unknown:
+            break;
     }
     return log;
 }
 
-Utf16Form ByteOrderMark(std::string_view bytes) {
-    const Utf16Guess guess = GuessUtf16(bytes);
-    return guess.byteOrderMark ? guess.form : Utf16Form::None;
+std::uint16_t Unit(std::string_view bytes, std::size_t at, Utf16Form form) {
+    const auto high = static_cast<unsigned char>(bytes[form == Utf16Form::BigEndian ? at : at + 1]);
+    const auto low = static_cast<unsigned char>(bytes[form == Utf16Form::BigEndian ? at + 1 : at]);
+    return static_cast<std::uint16_t>(high << 8 | low);
 }
 
+// The line ends before a tail, counted as Lines counts them, and the last
+// character before it.
+struct Counted {
+    std::size_t ends = 0;
+    char last = 0;
+};
+
+void Count(char now, Counted& counted) {
+    counted.ends += now == '\r' || (now == '\n' && counted.last != '\r') ? 1 : 0;
+    counted.last = now;
+}
+
+// Of text in bytes only the line ends are looked at, found by memchr, so
+// that a log of a gigabyte is counted in moments: every CR, and every LF
+// that no CR comes before.
+void CountBytes(std::string_view bytes, Counted& counted) {
+    if (bytes.empty()) {
+        return;
+    }
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(
+                                      at, '\r', static_cast<std::size_t>(end - at)))) != nullptr;
+         ++at) {
+        ++counted.ends;
+    }
+    for (const char* at = begin; (at = static_cast<const char*>(std::memchr(
+                                      at, '\n', static_cast<std::size_t>(end - at)))) != nullptr;
+         ++at) {
+        const char before = at == begin ? counted.last : at[-1];
+        counted.ends += before == '\r' ? 0 : 1;
+    }
+    const char last = bytes.back();
+    counted.last = last == '\r' || last == '\n' ? last : 'x';
+}
+
+std::optional<Counted> CountLineEnds(FileAccess& files, const std::filesystem::path& file,
+                                     std::uint64_t end, Utf16Form form) {
+    Counted counted;
+    const std::size_t unit = form == Utf16Form::None ? 1 : 2;
+    for (std::uint64_t offset = 0; offset < end; offset += kCountChunk) {
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<std::uint64_t>(kCountChunk, end - offset));
+        const std::optional<std::string> bytes = files.ReadRange(file, offset, length);
+        if (!bytes || bytes->size() != length) {
+            return std::nullopt;
+        }
+        if (unit == 1) {
+            CountBytes(*bytes, counted);
+            continue;
+        }
+        for (std::size_t at = 0; at + unit <= bytes->size(); at += unit) {
+            const std::uint16_t c = Unit(*bytes, at, form);
+            Count(c == '\r' || c == '\n' ? static_cast<char>(c) : 'x', counted);
+        }
+    }
+    return counted;
+}
+
+struct Tail {
+    std::string text;
+    std::size_t first = 1;  // the file's line number of the text's first line
+};
+
 // The last lines of a log of size bytes, from the start of a line, up to
-// kHostLogLimit bytes of the file, as UTF-8.
-std::optional<std::string> ReadTail(FileAccess& files, const std::filesystem::path& file,
-                                    std::uint64_t size) {
-    const std::optional<std::string> head = files.ReadRange(file, 0, 2);
+// kHostLogLimit bytes of the file, as UTF-8, with the number of their first
+// line in the file.
+std::optional<Tail> ReadTail(FileAccess& files, const std::filesystem::path& file,
+                             std::uint64_t size) {
+    const std::optional<std::string> head = files.ReadRange(file, 0, 256);
     if (!head) {
         return std::nullopt;
     }
-    const Utf16Form form = ByteOrderMark(*head);
-    const std::size_t unit = form == Utf16Form::None ? 1 : 2;
+    const Utf16Form form = GuessUtf16(*head).form;
     std::uint64_t offset = size - kHostLogLimit;
-    offset += offset % unit;  // UTF-16 characters start at even offsets
-    // One character before the tail too: when it ends a line, the tail's
-    // first line is whole and kept.
+    offset += form == Utf16Form::None ? 0 : offset % 2;  // UTF-16 characters start at even offsets
+    const std::optional<Counted> before = CountLineEnds(files, file, offset, form);
     const std::optional<std::string> bytes =
-        files.ReadRange(file, offset - unit, kHostLogLimit + unit);
-    if (!bytes) {
+        files.ReadRange(file, offset, static_cast<std::size_t>(size - offset));
+    if (!before || !bytes) {
         return std::nullopt;
     }
-    std::string text = Utf16ToUtf8(*bytes, form);
-    const char end = text.find('\n') == std::string::npos ? '\r' : '\n';
-    text.erase(0, std::min(text.find(end) + 1, text.size()));
-    return text;
+    Tail tail{Utf16ToUtf8(*bytes, form), before->ends + 1};
+    if (before->last == '\r' && tail.text.starts_with('\n')) {
+        tail.text.erase(0, 1);  // the rest of a CR LF counted already
+    } else if (before->last != '\r' && before->last != '\n') {
+        // A line cut in two: its rest is left out.
+        const std::size_t at = std::min(tail.text.find_first_of("\r\n"), tail.text.size());
+        const std::size_t end = tail.text.compare(at, 2, "\r\n") == 0 ? 2 : 1;
+        tail.text.erase(0, std::min(at + end, tail.text.size()));
+        ++tail.first;
+    }
+    return tail;
 }
 
 }  // namespace
 
 HostLog ParseHostLog(std::string_view bytes, std::string_view moduleName) {
-    if (const Utf16Form form = ByteOrderMark(bytes); form != Utf16Form::None) {
-        return ParseText(Utf16ToUtf8(bytes.substr(2), form), moduleName);
-    }
+    // A UTF-8 byte order mark says UTF-8, whatever NULs follow.
     if (bytes.starts_with(kUtf8Mark)) {
-        bytes.remove_prefix(kUtf8Mark.size());
+        return ParseText(bytes.substr(kUtf8Mark.size()), 1, moduleName);
     }
-    return ParseText(bytes, moduleName);
+    if (const Utf16Guess guess = GuessUtf16(bytes); guess.form != Utf16Form::None) {
+        return ParseText(Utf16ToUtf8(bytes.substr(guess.byteOrderMark ? 2 : 0), guess.form), 1,
+                         moduleName);
+    }
+    return ParseText(bytes, 1, moduleName);
 }
 
 HostLog ReadHostLog(FileAccess& files, const std::filesystem::path& folder,
                     const FolderEntry& entry, std::string_view moduleName) {
     const std::filesystem::path file = folder / entry.name;
     std::optional<FileFacts> facts;
-    std::optional<std::string> read;  // the tail as text, or the whole log's bytes
-    bool truncated = false;
+    std::optional<std::string> whole;
+    std::optional<Tail> tail;
     if (entry.kind == EntryKind::File) {
         facts = files.Facts(file);
         if (facts && facts->size > kHostLogLimit) {
-            read = ReadTail(files, file, facts->size);
-            truncated = read.has_value();
+            tail = ReadTail(files, file, facts->size);
         } else {
-            read = files.ReadWhole(file);
+            whole = files.ReadWhole(file);
         }
     }
     HostLog log;
-    if (read) {
-        log = truncated ? ParseText(*read, moduleName) : ParseHostLog(*read, moduleName);
+    if (tail) {
+        log = ParseText(tail->text, tail->first, moduleName);
+    } else if (whole) {
+        log = ParseHostLog(*whole, moduleName);
     }
     log.file = PathText(entry.name);
-    log.readable = read.has_value();
-    log.truncated = truncated;
+    log.readable = tail || whole;
+    log.truncated = tail.has_value();
     log.modified = facts ? facts->modified : std::nullopt;
     return log;
 }

@@ -12,6 +12,7 @@
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/module_copies.h"
+#include "ostrelle/doctor/proton_prefix.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -51,6 +52,148 @@ const char* ModuleName() {
     return GameParts()[static_cast<std::size_t>(Role::Module)].names.front();
 }
 
+std::string HostName(const HostLog& log) {
+    return log.host == HostKind::ScriptHookV2 ? "Script Hook RDR2 V2" : "Script Hook RDR2";
+}
+
+std::string LineText(const HostFailure& failure) {
+    return "line " + std::to_string(failure.line) + ": " + failure.text;
+}
+
+// The host started, but neither registered nor ran any script, and says of
+// no failure: Script Hook RDR2 registers every script as it starts, so its
+// start stopped; Script Hook RDR2 V2 starts scripts only once the game runs
+// them.
+void JudgeEmptyStart(DoctorReport& report, const HostLog& log, const std::string& when) {
+    if (log.host == HostKind::ScriptHookV2) {
+        Note(report, "hostLog", DoctorCode::HostStoppedEarly,
+             "Script Hook RDR2 V2 started no script when the game last started" + when +
+                 ": the game was quit before a save was loaded, or the host stopped first",
+             "load a save and play a moment, then run ostrelle doctor again");
+        return;
+    }
+    Warn(report, "hostLog", DoctorCode::HostStoppedEarly,
+         "Script Hook RDR2 stopped during its own start when the game last started" + when +
+             ", before it registered any script: the host's start failed, not Ostrelle's place. "
+             "RDR2.exe: " +
+             VersionText(Part(report, Role::Game)) +
+             "; ScriptHookRDR2.dll: " + VersionText(Part(report, Role::Host)),
+         "get the Script Hook RDR2 made for this game version and replace ScriptHookRDR2.dll "
+         "and dinput8.dll with its files, then start the game again");
+}
+
+// The loader's log, when it is of a start since Ostrelle.asi and the loader
+// were put in place; only then does it tell of this module.
+const LoaderLog* FreshLoaderLog(const DoctorReport& report) {
+    if (!report.loaderLog || !report.loaderLog->readable || !report.loaderLog->recognised) {
+        return nullptr;
+    }
+    const PartReport& module = Part(report, Role::Module);
+    const PartReport& loader = Part(report, Role::Loader);
+    const LoaderLog& log = *report.loaderLog;
+    const auto newer = [&](const PartReport& part) {
+        return part.modified && log.modified && *part.modified > *log.modified;
+    };
+    if (module.state != PartState::Found || newer(module) || newer(loader)) {
+        return nullptr;
+    }
+    return &log;
+}
+
+std::string LoaderFile(const DoctorReport& report) {
+    const PartReport& loader = Part(report, Role::Loader);
+    return loader.state == PartState::Found ? loader.file : "dinput8.dll";
+}
+
+std::string HostFix() {
+    return "get the Script Hook RDR2 made for this game version and replace ScriptHookRDR2.dll "
+           "and dinput8.dll with its files";
+}
+
+// What the loader's own log says of the module, where the host's log does
+// not say it started.
+void JudgeByLoaderLog(DoctorReport& report, const LoaderLog& log) {
+    const std::string module = Part(report, Role::Module).file;
+    const auto named = std::find_if(
+        log.modules.begin(), log.modules.end(),
+        [](const LoaderModule& m) { return EqualsIgnoringCase(m.name, kModuleFile) && !m.loaded; });
+    switch (log.ostrelle) {
+        case ModuleInLoader::Loaded:
+            Warn(report, "hostLog", DoctorCode::HostSkippedModule,
+                 "the ASI loader loaded " + module + " when the game last started (its " +
+                     log.file +
+                     " says so), but Script Hook RDR2 never started it: the host, not "
+                     "Ostrelle's place, is at fault. RDR2.exe: " +
+                     VersionText(Part(report, Role::Game)) +
+                     "; ScriptHookRDR2.dll: " + VersionText(Part(report, Role::Host)),
+                 HostFix() + ", then start the game again");
+            return;
+        case ModuleInLoader::NotLoaded:
+            Warn(report, "hostLog", DoctorCode::LoaderSkippedModule,
+                 "the ASI loader found " + module +
+                     " when the game last started but could not load it" +
+                     (named->result.empty() ? std::string(": its log ends there")
+                                            : ": " + log.file + " says " + named->result),
+                 "put ScriptHookRDR2.dll next to " + module +
+                     " and install Microsoft's Visual C++ Redistributable (x64); if it still "
+                     "does not load, copy " +
+                     module + " from a fresh Ostrelle download");
+            return;
+        case ModuleInLoader::Absent:
+            break;
+    }
+    Warn(report, "hostLog", DoctorCode::ModuleNotInLoaderLog,
+         "the ASI loader did not find " + module + " when the game last started: " + log.file +
+             " names " + std::to_string(log.modules.size()) +
+             (log.modules.size() == 1 ? " plugin" : " plugins") + ", but not Ostrelle",
+         module + " must sit in the game folder next to " + LoaderFile(report) +
+             ", where the loader looks for plugins");
+}
+
+// Under Proton, Steam says when the game last started; a start since both
+// the module and the loader were put in place that left no host's log
+// means the loader or the host did not run.
+bool PlayedWithoutHost(const DoctorReport& report) {
+    if (!report.proton || !report.proton->lastPlayed) {
+        return false;
+    }
+    const std::int64_t played = *report.proton->lastPlayed;
+    for (const Role role : {Role::Module, Role::Loader}) {
+        const PartReport& part = Part(report, role);
+        if (part.state != PartState::Found || !part.modified || *part.modified >= played) {
+            return false;
+        }
+    }
+    const bool logSince =
+        report.hostLog && report.hostLog->modified && *report.hostLog->modified >= played;
+    return !logSince;
+}
+
+// When no log tells of the last start: the loader's log, else Steam's word
+// that the game ran, else a note to start it.
+void JudgeWithoutHostLog(DoctorReport& report, DoctorCode code, std::string message) {
+    if (const LoaderLog* loader = FreshLoaderLog(report)) {
+        JudgeByLoaderLog(report, *loader);
+        return;
+    }
+    const bool warnedOfProton = std::any_of(
+        report.findings.begin(), report.findings.end(),
+        [](const DoctorFinding& f) { return f.code == DoctorCode::ProtonLoadsBuiltIn; });
+    if (PlayedWithoutHost(report) && !warnedOfProton) {
+        const std::string loader = LoaderFile(report);
+        Warn(report, "hostLog", DoctorCode::PlayedWithoutHost,
+             "the game was started after " + Part(report, Role::Module).file + " and " + loader +
+                 " were put here, but Script Hook RDR2 wrote no log of that start: wine did not "
+                 "load the ASI loader from the game folder, or the host did not run",
+             "in Steam, open the game's Properties and put this line into Launch Options under "
+             "General; what is there now can stay, its part before %command% at the front of "
+             "the line and the rest at the end:");
+        report.findings.back().paste = report.proton->launchOption;
+        return;
+    }
+    Note(report, "hostLog", code, std::move(message), kAgain);
+}
+
 void JudgeModule(DoctorReport& report, const HostLog& log) {
     const PartReport& module = Part(report, Role::Module);
     const std::string when = log.startTime.empty() ? "" : " (at " + log.startTime + ")";
@@ -77,19 +220,25 @@ void JudgeModule(DoctorReport& report, const HostLog& log) {
         return;
     }
     if (module.modified && log.modified && *module.modified > *log.modified) {
-        Note(report, "hostLog", DoctorCode::ModuleNewerThanLog,
-             module.file +
-                 " was put here after the game last started, so the log cannot tell yet "
-                 "whether it loads",
-             kAgain);
+        JudgeWithoutHostLog(report, DoctorCode::ModuleNewerThanLog,
+                            module.file +
+                                " was put here after the game last started, so the log cannot "
+                                "tell yet whether it loads");
         return;
     }
-    // A host that stopped before it registered any script says why itself.
-    if (log.scripts.empty() && !log.failures.empty()) {
+    // A host that stopped before it registered any script says why itself,
+    // or shows that its own start stopped.
+    if (log.scripts.empty()) {
+        if (log.failures.empty() && log.exceptions.empty()) {
+            JudgeEmptyStart(report, log, when);
+        }
         return;
     }
-    const PartReport& loader = Part(report, Role::Loader);
-    const std::string loaderFile = loader.state == PartState::Found ? loader.file : "dinput8.dll";
+    if (const LoaderLog* loaderLog = FreshLoaderLog(report)) {
+        JudgeByLoaderLog(report, *loaderLog);
+        return;
+    }
+    const std::string loaderFile = LoaderFile(report);
     std::string fix = module.file + " must sit in the game folder next to " + loaderFile +
                       ", the ASI loader from the Script Hook RDR2 download";
     // Where Proton is known to run the game, its own verdict says what the
@@ -100,7 +249,7 @@ void JudgeModule(DoctorReport& report, const HostLog& log) {
     }
     Warn(report, "hostLog", DoctorCode::ModuleNotLoaded,
          "the ASI loader did not load " + module.file + " when the game last started" + when +
-             ": Script Hook RDR2 ran, but Ostrelle was not among its scripts",
+             ": " + HostName(log) + " ran, but Ostrelle was not among its scripts",
          fix);
 }
 
@@ -135,6 +284,15 @@ void WarnOfMissingNative(DoctorReport& report, const HostFailure& failure) {
 
 void WarnOfHostFailure(DoctorReport& report, const HostLog& log, bool unknownGameVersion) {
     const std::string game = VersionText(Part(report, Role::Game));
+    if (log.host == HostKind::ScriptHookV2) {
+        Warn(report, "hostLog", DoctorCode::HostFailed,
+             "Script Hook RDR2 V2 reported an error when the game last started, line " +
+                 std::to_string(log.failureLine) + "; RDR2.exe: " + game,
+             "get the newest Script Hook RDR2 V2; if the error names a native, update your other "
+             "scripts for this game version or take them out one at a time to find the one "
+             "that fails");
+        return;
+    }
     const char* fix =
         "get the Script Hook RDR2 made for this game version and replace ScriptHookRDR2.dll "
         "and dinput8.dll with its files";
@@ -192,6 +350,41 @@ bool LogConfirms(const HostLog& log, const std::vector<std::string>& copies) {
     });
 }
 
+// Ostrelle's own exception is a fault of ours; another script's is that
+// script's, and only worth a note.
+void JudgeExceptions(DoctorReport& report, const HostLog& log) {
+    std::vector<std::string> told;
+    for (const HostFailure& exception : log.exceptions) {
+        const auto same = [&](const std::string& script) {
+            return EqualsIgnoringCase(script, exception.script);
+        };
+        if (std::any_of(told.begin(), told.end(), same)) {
+            continue;
+        }
+        told.push_back(exception.script);
+        if (exception.ours) {
+            Warn(report, "hostLog", DoctorCode::ModuleException,
+                 "Ostrelle raised an exception when the game last started, and " + HostName(log) +
+                     " stopped running it: " + LineText(exception),
+                 "get the newest Ostrelle release; if it happens again, report it with this log");
+        } else {
+            Note(report, "hostLog", DoctorCode::ScriptException,
+                 "another script, " + exception.script +
+                     ", raised an exception when the game last started: " + LineText(exception),
+                 "if the game misbehaves, update " + exception.script +
+                     " or take it out of the game folder");
+        }
+    }
+}
+
+void WarnOfUnknownLog(DoctorReport& report) {
+    Note(report, "hostLog", DoctorCode::HostLogUnknown,
+         "ostrelle doctor cannot read this log: it is in the format of neither Script Hook "
+         "RDR2 nor Script Hook RDR2 V2, so it does not tell whether Ostrelle loads",
+         "start the game once, then run ostrelle doctor again; if the log still looks like "
+         "this, ask for help with the log at hand");
+}
+
 }  // namespace
 
 std::string NativeText(std::uint64_t hash) {
@@ -200,19 +393,38 @@ std::string NativeText(std::uint64_t hash) {
     return text;
 }
 
+bool LogShowsLoaderRan(const DoctorReport& report) {
+    if (!report.hostLog || !report.hostLog->readable) {
+        return false;
+    }
+    const HostLog& log = *report.hostLog;
+    const bool ran = !log.scripts.empty() || log.module == ModuleInLog::Launched;
+    const PartReport& loader = Part(report, Role::Loader);
+    const bool olderThanLoader =
+        loader.modified && log.modified && *loader.modified > *log.modified;
+    return ran && !olderThanLoader;
+}
+
 void JudgeHostLog(DoctorReport& report) {
     if (!report.hostLog) {
-        Note(report, "hostLog", DoctorCode::NoHostLog,
-             "whether Ostrelle loads shows in this log, which Script Hook RDR2 writes when the "
-             "game starts with it",
-             kAgain);
+        JudgeWithoutHostLog(report, DoctorCode::NoHostLog,
+                            "whether Ostrelle loads shows in this log, which Script Hook RDR2 "
+                            "writes when the game starts with it");
         return;
     }
     const HostLog& log = *report.hostLog;
     if (!log.readable) {
         return;
     }
+    if (log.host == HostKind::Unknown) {
+        WarnOfUnknownLog(report);
+        if (const LoaderLog* loader = FreshLoaderLog(report)) {
+            JudgeByLoaderLog(report, *loader);
+        }
+        return;
+    }
     JudgeModule(report, log);
+    JudgeExceptions(report, log);
     JudgeFailures(report, log);
 }
 
@@ -235,6 +447,11 @@ void WarnOfBuiltInLoader(DoctorReport& report, const std::string& part,
             "put this line into Launch Options under General; what is there now can stay, "
             "its part before %command% at the front of the line and the rest at the end:";
     }
+    if (proton.prefixOverride) {
+        why += ", and the game's wine prefix has it load its own (" + *proton.prefixOverride + ")";
+    } else if (proton.build) {
+        why += "; " + BuildName(*proton.build) + " is not known to load it by itself";
+    }
     Warn(report, part, DoctorCode::ProtonLoadsBuiltIn,
          "Steam runs the game through Proton, whose wine loads its own " + proton.loader +
              " instead of the ASI loader here, and then no .asi loads: " + why,
@@ -242,7 +459,41 @@ void WarnOfBuiltInLoader(DoctorReport& report, const std::string& part,
     report.findings.back().paste = proton.launchOption;
 }
 
-void JudgeProton(DoctorReport& report, const SteamLaunch& steam) {
+bool LoaderLogShowsLoaderRan(const DoctorReport& report) {
+    if (!report.loaderLog || !report.loaderLog->readable || !report.loaderLog->recognised) {
+        return false;
+    }
+    const PartReport& loader = Part(report, Role::Loader);
+    const LoaderLog& log = *report.loaderLog;
+    return !(loader.modified && log.modified && *loader.modified > *log.modified);
+}
+
+namespace {
+
+// What the prefix's registry tells wine of the loader.
+enum class RegistrySays : std::uint8_t { Nothing, Native, BuiltIn };
+
+RegistrySays PrefixSays(const std::optional<std::string>& value) {
+    const std::optional<bool> native = value ? ModesLoadNative(*value) : std::nullopt;
+    if (!native.has_value()) {
+        return RegistrySays::Nothing;
+    }
+    return native.value() ? RegistrySays::Native : RegistrySays::BuiltIn;
+}
+
+void NoteOfNativeBuild(DoctorReport& report, const std::string& part, const ProtonReport& proton) {
+    Note(report, part, DoctorCode::ProtonBuildLoadsNative,
+         "Steam runs the game through " + BuildName(*proton.build) + ", whose wine loads " +
+             proton.loader +
+             " from the game folder by itself, so the game's launch options need nothing for it",
+         "should Ostrelle not load all the same, open the game's Properties in Steam and put "
+         "this line into Launch Options under General:");
+    report.notes.back().paste = proton.launchOption;
+}
+
+}  // namespace
+
+void JudgeProton(DoctorReport& report, const SteamLaunch& steam, const ProtonPrefix& prefix) {
     const PartReport& loader = Part(report, Role::Loader);
     ProtonReport proton;
     proton.steamFolder = steam.steamFolder.empty() ? "" : PathText(steam.steamFolder);
@@ -252,9 +503,30 @@ void JudgeProton(DoctorReport& report, const SteamLaunch& steam) {
         steam.launchOptions.begin(), steam.launchOptions.end(),
         [&](const std::string& options) { return LoadsNativeFirst(options, proton.loader); });
     proton.launchOption = NativeFirstLaunchOption(proton.loader);
-    if (!proton.nativeFirst) {
+    proton.prefixOverride = prefix.override;
+    proton.build = prefix.build;
+    if (proton.build && EqualsIgnoringCase(proton.loader, "dinput8.dll")) {
+        proton.buildLoadsNative = BuildLoadsDinput8(*proton.build);
+    }
+    proton.lastPlayed = steam.lastPlayed;
+    const RegistrySays registry = PrefixSays(prefix.override);
+    // From the strongest evidence down: what ran, then what wine is told,
+    // then what the build does by itself.
+    if (LogShowsLoaderRan(report)) {
+        proton.evidence = "host-log";
+    } else if (LoaderLogShowsLoaderRan(report)) {
+        proton.evidence = "loader-log";
+    } else if (proton.nativeFirst) {
+        proton.evidence = "launch-options";
+    } else if (registry == RegistrySays::Native) {
+        proton.evidence = "prefix-registry";
+    } else if (registry == RegistrySays::Nothing && proton.buildLoadsNative.value_or(false)) {
+        proton.evidence = "build";
+        NoteOfNativeBuild(report, loader.part, proton);
+    } else {
         WarnOfBuiltInLoader(report, loader.part, proton);
     }
+    proton.loaderLoads = !proton.evidence.empty();
     report.proton = std::move(proton);
 }
 
@@ -294,6 +566,38 @@ void TakeLoneCopyAsModule(FileAccess& files, const fs::path& folder, const Modul
 }
 
 }  // namespace
+
+void JudgeGameVersion(DoctorReport& report) {
+    const PartReport& game = Part(report, Role::Game);
+    if (!game.image || game.image->kind != ImageKind::Versioned ||
+        (report.hostLog && report.hostLog->host == HostKind::ScriptHookV2)) {
+        return;
+    }
+    const PartReport& dll = Part(report, Role::Host);
+    std::optional<FileVersion> host;
+    std::string declared;
+    if (dll.image && dll.image->kind == ImageKind::Versioned) {
+        host = dll.image->version;
+        declared = dll.file;
+    } else if (report.hostLog && report.hostLog->hookVersion) {
+        host = ParseFileVersion(*report.hostLog->hookVersion);
+        declared = "the header of " + report.hostLog->file;
+    }
+    // The game's build is its third number; the fourth is a revision that
+    // the host's numbering does not follow.
+    const auto& ours = game.image->version.parts;
+    if (!host || !std::lexicographical_compare(host->parts.begin(), host->parts.begin() + 3,
+                                               ours.begin(), ours.begin() + 3)) {
+        return;
+    }
+    Note(report, dll.part, DoctorCode::GameNewerThanHost,
+         "RDR2.exe is version " + game.image->version.Text() + ", newer than the " + host->Text() +
+             " that " + declared +
+             " declares: Script Hook RDR2 may need the update made for this game version, "
+             "though it often runs on a newer game; the host's log decides",
+         "if the game or Ostrelle does not start, get the Script Hook RDR2 made for this game "
+         "version");
+}
 
 void FindCopies(FileAccess& files, const fs::path& folder, const FolderListing& listing,
                 DoctorReport& report) {

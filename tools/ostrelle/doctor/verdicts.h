@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ostrelle/doctor/doctor.h"
+#include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
@@ -19,10 +20,25 @@ std::string NativeText(std::uint64_t hash);
 // the parts must have been examined, and Proton judged when it runs the game.
 void JudgeHostLog(DoctorReport& report);
 
+// Whether the host's log shows that the loader in the game folder ran when
+// the game last started: the host registered or ran scripts, and the loader
+// file has not changed since.
+bool LogShowsLoaderRan(const DoctorReport& report);
+
+// Whether the ASI loader's own log shows it ran: only the loader in the game
+// folder writes it, so one newer than that loader shows wine loaded it.
+bool LoaderLogShowsLoaderRan(const DoctorReport& report);
+
 // Sets report.proton, and warns when no launch options let wine load the
 // ASI loader present (dinput8.dll when there is none yet); the parts must
 // have been examined.
-void JudgeProton(DoctorReport& report, const SteamLaunch& steam);
+// prefix: what the game's wine prefix and Steam's config say.
+void JudgeProton(DoctorReport& report, const SteamLaunch& steam, const ProtonPrefix& prefix);
+
+// A note when RDR2.exe is newer than the game version the host declares (its
+// library's version, else its log's header); not for Script Hook RDR2 V2,
+// which numbers its own releases.
+void JudgeGameVersion(DoctorReport& report);
 
 // Fills report.copies from the .asi files in folder and in its scripts
 // folder (one level, in any case) that are Ostrelle, and warns of each but a

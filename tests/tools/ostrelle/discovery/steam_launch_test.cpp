@@ -102,6 +102,25 @@ TEST_F(SteamLaunchFinding, ReadsEachUsersOptionsInTheSteamFolderThatListsTheLibr
     EXPECT_EQ(
         launch->launchOptions,
         (std::vector<std::string>{R"(PROTON_LOG=1 WINEDLLOVERRIDES="dinput8=n,b" %command%)", ""}));
+    EXPECT_EQ(launch->library, fs::path("/run/media/mmcblk0p1"));
+    EXPECT_EQ(launch->lastPlayed, 1765600000);
+}
+
+// Of several users, the latest start of the game; a time that is no number
+// is none.
+TEST_F(SteamLaunchFinding, TakesTheLatestLastPlayed) {
+    files_.AddFile(steam_ / "steamapps" / "libraryfolders.vdf", LibraryFolders({steam_.string()}));
+    const fs::path game = InstallInLibrary(steam_);
+    std::string later = LocalConfig("");
+    later.replace(later.find("1765600000"), 10, "1765700000");
+    std::string spoilt = LocalConfig("");
+    spoilt.replace(spoilt.find("1765600000"), 10, "soon");
+    files_.AddFile(steam_ / "userdata/111/config/localconfig.vdf", LocalConfig(""));
+    files_.AddFile(steam_ / "userdata/222/config/localconfig.vdf", later);
+    files_.AddFile(steam_ / "userdata/333/config/localconfig.vdf", spoilt);
+    const std::optional<SteamLaunch> launch = Find(game);
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->lastPlayed, 1765700000);
 }
 
 // A library no Steam folder lists: its own userdata makes it a Steam folder;
@@ -120,6 +139,7 @@ TEST_F(SteamLaunchFinding, ALibraryNoSteamFolderLists) {
     ASSERT_TRUE(launch);
     EXPECT_TRUE(launch->steamFolder.empty());
     EXPECT_TRUE(launch->launchOptions.empty());
+    EXPECT_FALSE(launch->lastPlayed);
 }
 
 TEST_F(SteamLaunchFinding, NothingOutsideASteamLibraryOrOnWindows) {

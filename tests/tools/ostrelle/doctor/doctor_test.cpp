@@ -437,9 +437,9 @@ INSTANTIATE_TEST_SUITE_P(
                         g.Put("ScriptHookRDR2.log", "INIT: ok\n\nFATAL: Can't find native 0x1");
                     },
                     "ScriptHookRDR2.log", true, 3, "FATAL: Can't find native 0x1"},
-        HostLogCase{"OnlyOneCrComesOff",
-                    [](MemoryGame& g) { g.Put("ScriptHookRDR2.log", "ERROR: x\r\r\n"); },
-                    "ScriptHookRDR2.log", true, 1, "ERROR: x\r"},
+        HostLogCase{"CrAloneEndsALineToo",
+                    [](MemoryGame& g) { g.Put("ScriptHookRDR2.log", "INIT: ok\rERROR: x\r\r\n"); },
+                    "ScriptHookRDR2.log", true, 2, "ERROR: x"},
         HostLogCase{"NoFailure",
                     [](MemoryGame& g) { g.Put("ScriptHookRDR2.log", "INIT: ok\r\nfatal: no\r\n"); },
                     "ScriptHookRDR2.log", true, 0, ""},
@@ -636,7 +636,9 @@ TEST(DoctorJson, IncompleteFolder) {
   "hostLog": {"file": "ScriptHookRDR2.log", "readable": true,
               "failure": {"line": 1, "text": "ERROR: \"quoted\""},
               "hookVersion": null, "hookBuild": null, "truncated": false, "ostrelle": null,
-              "scripts": [], "failures": []},
+              "scripts": [], "failures": [], "host": {"name": "Script Hook RDR2", "version": null},
+              "startsInFile": 0, "lastStart": null, "exceptions": []},
+  "loaderLog": null,
   "findings": [
     {"part": "loader", "severity": "warning", "code": "not-a-program",
      "message": "dinput8.dll is not a Windows program file; it may be damaged",
@@ -720,7 +722,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "/hostLog",
                  R"({"file": "ScriptHookRDR2.log", "readable": false, "failure": null,
                      "hookVersion": null, "hookBuild": null, "truncated": false,
-                     "ostrelle": null, "scripts": [], "failures": []})"},
+                     "ostrelle": null, "scripts": [], "failures": [], "host": null,
+                     "startsInFile": 0, "lastStart": null, "exceptions": []})"},
         // Bytes that are not UTF-8 read as Latin-1, and the document stays JSON.
         JsonCase{"HostLogLineNotUtf8",
                  [](MemoryGame& g) { g.Put("ScriptHookRDR2.log", "FATAL: \xFF\x80\n"); },

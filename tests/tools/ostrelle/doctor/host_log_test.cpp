@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cocking/natives.h"
+#include "ostrelle/doctor/loader_log.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "support/case_names.h"
 
@@ -20,6 +21,7 @@ using ostrelle::tool::EntryKind;
 using ostrelle::tool::FailureKind;
 using ostrelle::tool::FolderEntry;
 using ostrelle::tool::HostFailure;
+using ostrelle::tool::HostKind;
 using ostrelle::tool::HostLog;
 using ostrelle::tool::kHostLogLimit;
 using ostrelle::tool::MemoryFileAccess;
@@ -211,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {3, FailureKind::MissingNative, std::nullopt, "", false},
                     {4, FailureKind::MissingNative, std::nullopt, "", false}},
                    4),
-        // Only the last start counts, but the doctor's failure line is still
-        // the last of the whole file.
+        // Only the last start counts, its failures too: an earlier start's
+        // failure is history.
         LogCase("TwoGameStarts",
                 Crlf({"// RDR 2 SCRIPT HOOK (build Jan  1 2020, v1.0.1.1)",
                       "[10:00:00] INIT: Started",
@@ -222,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "[11:00:00] INIT: Started",
                       "[11:00:00] INIT: Registering script 'NativeTrainer.asi' (0x2)"}))
             .Start("11:00:00", ModuleInLog::NotRegistered, kTrainer, 0)
-            .Fails({}, 5)
+            .Fails({}, 0)
             .Header(),
         // A copy in scripts/ registers under the same name; another name is
         // another file.
@@ -251,15 +253,14 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase("Utf8ByteOrderMark", "\xEF\xBB\xBF" + kLaunched)
             .Start("17:46:41", ModuleInLog::Launched, kBoth, 1)
             .Header(),
-        // Split at its CRs; the doctor's failure line counts LF lines, as it
-        // always has.
+        // Split at its CRs, every line number counted the same way.
         LogCase("CrOnly",
                 "[17:46:41] INIT: Started\r"
                 "[17:46:41] INIT: Registering script 'Ostrelle.asi' (0x1)\r"
                 "[17:48:30] CORE: Launching main() for 'Ostrelle.asi' (0x1)\r"
                 "[17:48:31] FATAL: Unknown game version\r")
             .Start("17:46:41", ModuleInLog::Launched, {"Ostrelle.asi"}, 1)
-            .Fails({{4, FailureKind::UnknownGameVersion, std::nullopt, "Ostrelle.asi", false}}, 1),
+            .Fails({{4, FailureKind::UnknownGameVersion, std::nullopt, "Ostrelle.asi", false}}, 4),
         LogCase("NoHeaderNoTimesNoFinalLineEnd",
                 "INIT: Started\r\n"
                 "INIT: Registering script 'Ostrelle.asi' (0x1)\r\n"
@@ -270,8 +271,12 @@ INSTANTIATE_TEST_SUITE_P(
             .Fails({{4, FailureKind::MissingNative, ostrelle::natives::ThresholdQuery,
                      "Ostrelle.asi", true}},
                    4),
-        LogCase("HeaderOnly", Crlf({kHeader})).Header(),
+        // The host wrote its header and stopped: a start without scripts.
+        LogCase("HeaderOnly", Crlf({kHeader}))
+            .Start("", ModuleInLog::NotRegistered, {}, 0)
+            .Header(),
         LogCase("HeaderWithoutVersion", Crlf({"// RDR 2 SCRIPT HOOK (build May  3 2022"}))
+            .Start("", ModuleInLog::NotRegistered, {}, 0)
             .Header(std::nullopt, "May  3 2022"),
         LogCase("Empty", ""),
         // Half lines, a bracket never closed, names never closed, NULs, and a
@@ -279,7 +284,258 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase("BinaryGarbage",
                 std::string("\x00\x01\xFF\xFE\x00[\x80\x81INIT: Registering script '"
                             "\nCORE: Launching main() for ''\n[\n// (build \x00"
-                            "\r\r\xC3, v1.x)\n"sv))),
+                            "\r\r\xC3, v1.x)\n"sv))
+            .Start("", ModuleInLog::NotRegistered, {}, 0)),
+    testing_support::CaseName());
+
+// The other host's game start, as players publish it.
+const std::string kV2Start = Crlf({
+    "[16:23:19] [INIT] Initializing ScriptHook for Red Dead Redemption 2",
+    "[16:23:19] Build: Tue Jul 16 14:38:59 2024 Version: 1.9 Tester",
+    "[17:1:7] [SCRIPTS] Starting audiotest thread for ScriptHook::LuaManager::QueueTick with Id 48",
+    "[17:1:7] [SCRIPTS] Starting audiotest thread for D:\\Steam Library\\RDR2\\Banking.asi with Id "
+    "49",
+    "[17:1:7] [SCRIPTS] Starting audiotest thread for D:\\Steam Library\\RDR2\\Ostrelle.asi with "
+    "Id 50",
+});
+
+// ASCII text in UTF-16 LE without a byte order mark.
+std::string Utf16WithoutMark(std::string_view text) {
+    std::string bytes;
+    for (const char c : text) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+std::string WithLineEnds(std::string text, std::string_view end) {
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text.compare(at, 2, "\r\n") == 0) {
+            out += end;
+            ++at;
+        } else {
+            out += text[at];
+        }
+    }
+    return out;
+}
+
+struct HostCase {
+    const char* name;
+    std::string (*bytes)();
+    HostKind host;
+    std::optional<std::string> version;
+    std::size_t starts;
+    std::string startTime;
+    ModuleInLog module;
+    std::vector<std::string> scripts;
+    std::vector<std::size_t> failureLines;
+    std::vector<std::size_t> exceptionLines;
+};
+
+class Hosts : public testing::TestWithParam<HostCase> {};
+
+TEST_P(Hosts, ReadTheLastStartOfEither) {
+    const HostCase& c = GetParam();
+    const HostLog log = ParseHostLog(c.bytes());
+    EXPECT_EQ(log.host, c.host);
+    EXPECT_EQ(log.hostVersion, c.version);
+    EXPECT_EQ(log.startsInFile, c.starts);
+    EXPECT_EQ(log.startTime, c.startTime);
+    EXPECT_EQ(log.module, c.module);
+    EXPECT_EQ(log.scripts, c.scripts);
+    std::vector<std::size_t> failures;
+    for (const HostFailure& failure : log.failures) {
+        failures.push_back(failure.line);
+    }
+    EXPECT_EQ(failures, c.failureLines);
+    EXPECT_EQ(log.failureLine, c.failureLines.empty() ? 0 : c.failureLines.back());
+    std::vector<std::size_t> exceptions;
+    for (const HostFailure& exception : log.exceptions) {
+        exceptions.push_back(exception.line);
+        EXPECT_EQ(exception.kind, FailureKind::Exception);
+    }
+    EXPECT_EQ(exceptions, c.exceptionLines);
+}
+
+const std::vector<std::string> kV2Scripts = {"Banking.asi", "Ostrelle.asi"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Hosts,
+    testing::Values(
+        HostCase{"ScriptHookV2",
+                 [] { return kV2Start; },
+                 HostKind::ScriptHookV2,
+                 "1.9",
+                 1,
+                 "16:23:19",
+                 ModuleInLog::Launched,
+                 kV2Scripts,
+                 {},
+                 {}},
+        // Loading a save starts every script again: no new game start.
+        HostCase{"ScriptHookV2SaveReload",
+                 [] {
+                     return kV2Start +
+                            Crlf({"[17:5:0] [SCRIPTS] Save game reload in progress, reloading "
+                                  "scripts...",
+                                  "[17:5:0] [SCRIPTS] Savegame reload on script "
+                                  "D:\\Steam Library\\RDR2\\Ostrelle.asi",
+                                  "[17:5:1] [SCRIPTS] Starting audiotest thread for D:\\Steam "
+                                  "Library\\RDR2\\Ostrelle.asi with Id 51"});
+                 },
+                 HostKind::ScriptHookV2,
+                 "1.9",
+                 1,
+                 "16:23:19",
+                 ModuleInLog::Launched,
+                 kV2Scripts,
+                 {},
+                 {}},
+        HostCase{"ScriptHookV2WithoutOstrelleAndAnError",
+                 [] {
+                     return Crlf(
+                         {"[9:0:0] [INIT] Initializing ScriptHook for Red Dead "
+                          "Redemption 2",
+                          "[9:0:1] [SCRIPTS] Starting audiotest thread for "
+                          "C:\\RDR2\\Banking.asi with Id 49",
+                          "[9:0:2] [Error] [Invoker] Error executing native "
+                          "0x89F5E7ADECCCB49C at 0x7FF787F3DE80"});
+                 },
+                 HostKind::ScriptHookV2,
+                 std::nullopt,
+                 1,
+                 "9:0:0",
+                 ModuleInLog::NotRegistered,
+                 {"Banking.asi"},
+                 {3},
+                 {}},
+        // Only the last of two starts; the earlier one's error is history.
+        HostCase{"ScriptHookV2TwoStarts",
+                 [] {
+                     return Crlf({"[8:0:0] [INIT] Initializing ScriptHook for Red Dead "
+                                  "Redemption 2",
+                                  "[8:0:2] [Error] [Invoker] Error executing native 0x1 at 0x2"}) +
+                            kV2Start;
+                 },
+                 HostKind::ScriptHookV2,
+                 "1.9",
+                 2,
+                 "16:23:19",
+                 ModuleInLog::Launched,
+                 kV2Scripts,
+                 {},
+                 {}},
+        HostCase{"TwoStartsOfScriptHook",
+                 [] {
+                     return Crlf({kHeader, "[10:00:00] INIT: Started",
+                                  "[10:00:01] FATAL: Unknown game version"}) +
+                            kLaunched;
+                 },
+                 HostKind::ScriptHook,
+                 "1.0.1436.31",
+                 2,
+                 "17:46:41",
+                 ModuleInLog::Launched,
+                 kBoth,
+                 {},
+                 {}},
+        // A header's "v3889.0/1158.13" is a version too.
+        HostCase{"HeaderWithTwoVersions",
+                 [] {
+                     return Crlf({"// RDR 2 SCRIPT HOOK (build Jul 15 2026, v3889.0/1158.13)",
+                                  "[10:00:00] INIT: Started"});
+                 },
+                 HostKind::ScriptHook,
+                 "3889.0/1158.13",
+                 1,
+                 "10:00:00",
+                 ModuleInLog::NotRegistered,
+                 {},
+                 {},
+                 {}},
+        HostCase{"ExceptionsOfEitherScript",
+                 [] {
+                     return kLaunched +
+                            Crlf({"[17:50:00] CORE: An exception occurred while executing "
+                                  "'Ostrelle.asi' (0x00007FFF50D914B0), id 54",
+                                  "[17:50:01] CORE: An exception occurred while executing "
+                                  "'NativeTrainer.asi' (0x1), id 53"});
+                 },
+                 HostKind::ScriptHook,
+                 "1.0.1436.31",
+                 1,
+                 "17:46:41",
+                 ModuleInLog::Launched,
+                 kBoth,
+                 {},
+                 {14, 15}},
+        // Each line end counts once, whichever it is.
+        HostCase{"LfOnly",
+                 [] { return WithLineEnds(kLaunched + Crlf({"[1:1:1] FATAL: x"}), "\n"); },
+                 HostKind::ScriptHook,
+                 "1.0.1436.31",
+                 1,
+                 "17:46:41",
+                 ModuleInLog::Launched,
+                 kBoth,
+                 {14},
+                 {}},
+        HostCase{"CrAlone",
+                 [] { return WithLineEnds(kLaunched + Crlf({"[1:1:1] FATAL: x"}), "\r"); },
+                 HostKind::ScriptHook,
+                 "1.0.1436.31",
+                 1,
+                 "17:46:41",
+                 ModuleInLog::Launched,
+                 kBoth,
+                 {14},
+                 {}},
+        HostCase{"Utf16WithoutByteOrderMark",
+                 [] { return Utf16WithoutMark(kLaunched + Crlf({"[1:1:1] FATAL: x"})); },
+                 HostKind::ScriptHook,
+                 "1.0.1436.31",
+                 1,
+                 "17:46:41",
+                 ModuleInLog::Launched,
+                 kBoth,
+                 {14},
+                 {}},
+        // The host wrote "INIT: Started" and stopped.
+        HostCase{"StoppedAfterStarting",
+                 [] {
+                     return Crlf({kHeader, "[10:00:00] INIT: Started"});
+                 },
+                 HostKind::ScriptHook,
+                 "1.0.1436.31",
+                 1,
+                 "10:00:00",
+                 ModuleInLog::NotRegistered,
+                 {},
+                 {},
+                 {}},
+        HostCase{"NeitherFormat",
+                 [] { return std::string("Hello\r\nThis is not a log\r\nERR: none\r\n"); },
+                 HostKind::Unknown,
+                 std::nullopt,
+                 0,
+                 "",
+                 ModuleInLog::NoStart,
+                 {},
+                 {},
+                 {}},
+        HostCase{"Empty",
+                 [] { return std::string(); },
+                 HostKind::Unknown,
+                 std::nullopt,
+                 0,
+                 "",
+                 ModuleInLog::NoStart,
+                 {},
+                 {},
+                 {}}),
     testing_support::CaseName());
 
 // A log line of exactly width bytes with its CR LF, so that a test knows
@@ -316,7 +572,7 @@ struct TailCase {
     const char* name;
     std::string (*bytes)();
     std::size_t scripts;      // whole filler lines in the tail
-    std::size_t failureLine;  // of the tail
+    std::size_t failureLine;  // of the file, though only its tail was read
 };
 
 class LargeHostLogs : public testing::TestWithParam<TailCase> {};
@@ -346,18 +602,36 @@ INSTANTIATE_TEST_SUITE_P(
                      return Crlf({kHeader, "[00:00:00] INIT: Started"}) +
                             Repeated(kFiller, kLinesInLimit - 1) + kFatal;
                  },
-                 kLinesInLimit - 1, kLinesInLimit},
+                 kLinesInLimit - 1, kLinesInLimit + 2},
         // The tail starts 10 bytes into a line, which is left out.
         TailCase{"CutInsideALine",
                  [] { return Repeated(kFiller, kLinesInLimit - 1) + kFatal + "0123456789"; },
-                 kLinesInLimit - 2, kLinesInLimit - 1},
+                 kLinesInLimit - 2, kLinesInLimit},
         // Two bytes a character, and a stray last byte that makes the size
         // odd: the tail still starts on a character. Its first line is the
         // rest of the second, which is left out.
         TailCase{"Utf16",
                  [] { return Utf16(Repeated(kFiller, kLinesInLimit / 2) + kFatal, true) + "x"; },
-                 kLinesInLimit / 2 - 2, kLinesInLimit / 2 - 1}),
+                 kLinesInLimit / 2 - 2, kLinesInLimit / 2 + 1}),
     testing_support::CaseName());
+
+// Lines of an odd width, so that a CR LF falls across the pieces the lines
+// before the tail are counted in: each line end still counts once.
+TEST(HostLogReading, CountsTheLinesBeforeTheTailWhateverEndsThem) {
+    for (const std::string_view end : {"\r\n"sv, "\n"sv, "\r"sv}) {
+        std::string line = "[00:00:01] CORE: Requesting thread creation";
+        line.resize(63 - end.size(), ' ');
+        line += end;
+        const std::size_t lines = kHostLogLimit / line.size() + 1000;
+        MemoryFileAccess files;
+        files.AddFile(
+            "game/ScriptHookRDR2.log",
+            Repeated(line, lines) + "[00:00:02] FATAL: Unknown game version" + std::string(end));
+        const HostLog log = Read(files);
+        EXPECT_TRUE(log.truncated);
+        EXPECT_EQ(log.failureLine, lines + 1) << end.size();
+    }
+}
 
 TEST(HostLogReading, ReadsALogOfTheLimitWhole) {
     MemoryFileAccess files;
@@ -393,5 +667,107 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(UnreadableCase{"Small", [] { return kLaunched; }},
                     UnreadableCase{"Large", [] { return Repeated(kFiller, kLinesInLimit + 1); }}),
     testing_support::CaseName());
+
+// asiloader.log as the ASI loader writes it: which plugins it named, whether
+// each loaded, and only the last start counting.
+using ostrelle::tool::LoaderLog;
+using ostrelle::tool::LoaderModule;
+using ostrelle::tool::ModuleInLoader;
+
+constexpr char kLoaderHead[] =
+    "// RDR 2 ASI LOADER (build Jul 18 2021)\r\n"
+    "LOADER: Loading *.asi plugins\r\n";
+
+std::string Loading(const std::string& name) {
+    return "ASI: Loading \"D:\\Games\\Red Dead Redemption 2\\" + name + "\"\r\n";
+}
+
+std::string LoadedAt(const std::string& name) {
+    return "\t\"" + name + "\" => 00007FFF5C7D0000\r\n";
+}
+
+struct LoaderCase {
+    const char* name;
+    std::string bytes;
+    bool recognised;
+    ModuleInLoader ostrelle;
+    std::vector<std::string> modules;  // "name:loaded" or "name:failed"
+};
+
+class LoaderLogs : public testing::TestWithParam<LoaderCase> {};
+
+TEST_P(LoaderLogs, SayWhatTheLoaderDidOfEachPlugin) {
+    const LoaderLog log = ostrelle::tool::ParseLoaderLog(GetParam().bytes);
+    EXPECT_EQ(log.recognised, GetParam().recognised);
+    EXPECT_EQ(log.ostrelle, GetParam().ostrelle);
+    std::vector<std::string> modules;
+    for (const LoaderModule& module : log.modules) {
+        modules.push_back(module.name + (module.loaded ? ":loaded" : ":failed"));
+    }
+    EXPECT_EQ(modules, GetParam().modules);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoaderLogs,
+    testing::Values(
+        LoaderCase{"Loaded",
+                   kLoaderHead + Loading("Banking.asi") + LoadedAt("Banking.asi") +
+                       Loading("Ostrelle.asi") + LoadedAt("Ostrelle.asi"),
+                   true,
+                   ModuleInLoader::Loaded,
+                   {"Banking.asi:loaded", "Ostrelle.asi:loaded"}},
+        // Any other line after "ASI: Loading" is a failure, and so is none.
+        LoaderCase{
+            "NotLoaded",
+            kLoaderHead + Loading("ostrelle.ASI") + "\t\"ostrelle.ASI\" => 0000000000000000\r\n",
+            true,
+            ModuleInLoader::NotLoaded,
+            {"ostrelle.ASI:failed"}},
+        LoaderCase{"FailureInOtherWords",
+                   kLoaderHead + Loading("Ostrelle.asi") + "  failed to load, error 126\r\n",
+                   true,
+                   ModuleInLoader::NotLoaded,
+                   {"Ostrelle.asi:failed"}},
+        LoaderCase{"EndsAfterLoading",
+                   kLoaderHead + Loading("Banking.asi") + Loading("Ostrelle.asi"),
+                   true,
+                   ModuleInLoader::NotLoaded,
+                   {"Banking.asi:failed", "Ostrelle.asi:failed"}},
+        LoaderCase{"Absent",
+                   kLoaderHead + Loading("Banking.asi") + LoadedAt("Banking.asi"),
+                   true,
+                   ModuleInLoader::Absent,
+                   {"Banking.asi:loaded"}},
+        // Only the last start, in LF lines this time.
+        LoaderCase{"TwoStarts",
+                   kLoaderHead + Loading("Ostrelle.asi") + LoadedAt("Ostrelle.asi") +
+                       "// RDR 2 ASI LOADER (build Jul 18 2021)\nLOADER: Loading *.asi plugins\n"
+                       "ASI: Loading \"C:\\RDR2\\Banking.asi\"\n\t\"Banking.asi\" => 1\n",
+                   true,
+                   ModuleInLoader::Absent,
+                   {"Banking.asi:loaded"}},
+        LoaderCase{
+            "NothingTheLoaderWrote", "hello\r\nworld\r\n", false, ModuleInLoader::Absent, {}},
+        LoaderCase{"Empty", "", false, ModuleInLoader::Absent, {}}),
+    testing_support::CaseName());
+
+// A log far larger than any the loader writes: only its end is read, and
+// the module named there is found.
+TEST(LoaderLogReading, ReadsTheEndOfAHugeLog) {
+    ostrelle::tool::MemoryFileAccess files;
+    std::string bytes = kLoaderHead;
+    while (bytes.size() < 3 * ostrelle::tool::kLoaderLogLimit) {
+        bytes += Loading("Filler.asi") + LoadedAt("Filler.asi");
+    }
+    bytes += Loading("Ostrelle.asi") + LoadedAt("Ostrelle.asi");
+    files.AddFile("game/asiloader.log", bytes, 1'700'000'000);
+    const LoaderLog log = ostrelle::tool::ReadLoaderLog(
+        files, "game", {"asiloader.log", ostrelle::tool::EntryKind::File});
+    EXPECT_TRUE(log.readable);
+    EXPECT_TRUE(log.recognised);
+    EXPECT_EQ(log.ostrelle, ModuleInLoader::Loaded);
+    EXPECT_EQ(log.modified, 1'700'000'000);
+    EXPECT_LT(log.modules.size(), ostrelle::tool::kLoaderLogLimit / 40);
+}
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +25,7 @@
 #include "ostrelle/platform/read_file.h"
 #include "support/case_names.h"
 #include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/doctor_states.h"
 #include "tools/ostrelle/support/game_folder.h"
 
 namespace {
@@ -42,6 +44,7 @@ using ostrelle::tool::NativeText;
 using testing_support::PrintTo;
 using tool_testing::Cli;
 using tool_testing::GameFolder;
+using tool_testing::OstrellePe;
 using tool_testing::Pe;
 
 const std::string kOurs = NativeText(ostrelle::natives::PlayerPed);
@@ -334,7 +337,9 @@ TEST(HostLogJson, GivesWhatTheLogShows) {
         "failures": [{"line": 8,
                       "text": "[17:48:31] FATAL: Can't find native 0xA1253A3C870B6843",
                       "kind": "missing-native", "native": "0xA1253A3C870B6843",
-                      "script": "NativeTrainer.asi", "ours": false}]})"));
+                      "script": "NativeTrainer.asi", "ours": false}],
+        "host": {"name": "Script Hook RDR2", "version": "1.0.1436.31"}, "startsInFile": 1,
+        "lastStart": "17:46:41", "exceptions": []})"));
     EXPECT_EQ(json.at("hostLog"), expected) << json.at("hostLog").dump(2);
     EXPECT_EQ(json.at("hostLog").dump(), expected.dump());
 }
@@ -396,6 +401,7 @@ DoctorReport Judge(const JudgedCase& c) {
     report.notes.clear();
     HostLog log;
     log.file = "ScriptHookRDR2.log";
+    log.host = ostrelle::tool::HostKind::ScriptHook;
     log.module = ModuleInLog::NotRegistered;
     log.scripts = {"NativeTrainer.asi"};
     log.modified = kModuleTime + 10;
@@ -550,5 +556,237 @@ INSTANTIATE_TEST_SUITE_P(
                    {},
                    {}}),
     testing_support::CaseName());
+
+// Whole logs of either host, read and judged as the doctor does: each verdict
+// from the last start alone, one line counter, and a log it cannot read never
+// called well.
+struct LoggedCase {
+    const char* name;
+    std::string (*log)();
+    std::vector<std::string> warnings;
+    std::vector<std::string> notes;
+    std::vector<std::string> words;  // in the text
+};
+
+std::string LfOnly(std::string text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string CrOnly(std::string text) {
+    std::string out;
+    for (const char c : text) {
+        if (c != '\n') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+const std::string kV2Init = "[16:23:19] [INIT] Initializing ScriptHook for Red Dead Redemption 2";
+const std::string kV2Build = "[16:23:19] Build: Tue Jul 16 14:38:59 2024 Version: 1.9 Tester";
+const std::string kV2Ostrelle =
+    "[17:1:7] [SCRIPTS] Starting audiotest thread for D:\\RDR2\\Ostrelle.asi with Id 50";
+const std::string kV2Banking =
+    "[17:1:7] [SCRIPTS] Starting audiotest thread for D:\\RDR2\\Banking.asi with Id 49";
+
+class LoggedStarts : public testing::TestWithParam<LoggedCase> {};
+
+TEST_P(LoggedStarts, AreJudgedByTheLastStartAlone) {
+    const LoggedCase& c = GetParam();
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("game/RDR2.exe", Pe({{1, 0, 1491, 50}}), kModuleTime);
+    files.AddFile("game/ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}}), kModuleTime);
+    files.AddFile("game/dinput8.dll", Pe(std::nullopt), kModuleTime);
+    files.AddFile("game/Ostrelle.asi", OstrellePe({2, 3, 4, 0}), kModuleTime);
+    files.AddFile("game/Ostrelle.ini", tool_testing::kCleanIni, kModuleTime);
+    files.AddFile("game/ScriptHookRDR2.log", c.log(), kModuleTime + 10);
+    const DoctorReport report = ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion);
+    EXPECT_EQ(CodeNames(report.findings), c.warnings);
+    EXPECT_EQ(CodeNames(report.notes), c.notes);
+    const std::string text = Flat(ostrelle::tool::FormatDoctor(report));
+    for (const std::string& word : c.words) {
+        EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+    }
+    const bool unread =
+        std::find(c.notes.begin(), c.notes.end(), "host-log-unknown") != c.notes.end();
+    EXPECT_EQ(text.find("all is well") != std::string::npos, c.warnings.empty() && !unread) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LoggedStarts,
+    testing::Values(
+        LoggedCase{"EarlierStartsFailureIsHistory",
+                   [] {
+                       return Log({"[12:00:00] INIT: Started",
+                                   "[12:00:01] FATAL: Unknown game version"}) +
+                              Log({kStart, kRegistered, kLaunchedLine});
+                   },
+                   {},
+                   {},
+                   {"loaded and started when the game last started"}},
+        // One warning for the missing native, on its true line, whatever
+        // ends the lines.
+        LoggedCase{"CrAloneOneWarning",
+                   [] {
+                       return CrOnly(Log({kStart, kRegistered, kLaunchedLine,
+                                          "[17:48:31] FATAL: Can't find native " + kOurs}));
+                   },
+                   {"native-missing-ours"},
+                   {},
+                   {"line 6 reports a failure"}},
+        LoggedCase{"LfOnlyOneWarning",
+                   [] {
+                       return LfOnly(Log({kStart, kRegistered, kLaunchedLine,
+                                          "[17:48:31] FATAL: Can't find native " + kOurs}));
+                   },
+                   {"native-missing-ours"},
+                   {},
+                   {"line 6 reports a failure"}},
+        LoggedCase{"StoppedDuringItsStartBlamesTheHost",
+                   [] { return Log({kStart}); },
+                   {"host-stopped-early"},
+                   {},
+                   {"the host's start failed, not Ostrelle's place"}},
+        LoggedCase{"OurExceptionIsAWarning",
+                   [] {
+                       return Log({kStart, kRegistered, kLaunchedLine,
+                                   "[17:50:00] CORE: An exception occurred while executing "
+                                   "'Ostrelle.asi' (0x1), id 54"});
+                   },
+                   {"module-exception"},
+                   {},
+                   {"line 6: [17:50:00] CORE: An exception occurred"}},
+        LoggedCase{"AnotherScriptsExceptionIsANote",
+                   [] {
+                       return Log({kStart, kRegistered, kLaunchedLine,
+                                   "[17:50:00] CORE: An exception occurred while executing "
+                                   "'NativeTrainer.asi' (0x2), id 53"});
+                   },
+                   {},
+                   {"script-exception"},
+                   {"NativeTrainer.asi"}},
+        LoggedCase{"OtherHostStartedOstrelle",
+                   [] {
+                       return kV2Init + "\r\n" + kV2Build + "\r\n" + kV2Banking + "\r\n" +
+                              kV2Ostrelle + "\r\n";
+                   },
+                   {},
+                   {},
+                   {"Script Hook RDR2 V2 1.9", "loaded and started when the game last started"}},
+        LoggedCase{"OtherHostsError",
+                   [] {
+                       return kV2Init + "\r\n" + kV2Ostrelle + "\r\n" +
+                              "[17:2:30] [Error] [Invoker] Error executing native "
+                              "0x89F5E7ADECCCB49C at 0x7FF787F3DE80\r\n";
+                   },
+                   {"host-failed"},
+                   {},
+                   {"line 3 reports a failure", "Script Hook RDR2 V2 reported an error"}},
+        LoggedCase{"OtherHostWithoutOstrelle",
+                   [] { return kV2Init + "\r\n" + kV2Banking + "\r\n"; },
+                   {"module-not-loaded"},
+                   {},
+                   {"Script Hook RDR2 V2 ran, but Ostrelle was not among its scripts"}},
+        LoggedCase{"OtherHostStartedNothingYet",
+                   [] { return kV2Init + "\r\n" + kV2Build + "\r\n"; },
+                   {},
+                   {"host-stopped-early"},
+                   {"started no script"}},
+        LoggedCase{"NeitherHostsFormat",
+                   [] { return std::string("something else entirely\r\n"); },
+                   {},
+                   {"host-log-unknown"},
+                   {"cannot read", "whether Ostrelle loads is unknown"}}),
+    testing_support::CaseName());
+
+// The game newer than the version the host declares: its library's, else
+// its log's header; never for the other host, which numbers its own releases.
+struct GameVersionCase {
+    const char* name;
+    std::optional<std::array<std::uint16_t, 4>> host;  // the library's version
+    std::string log;
+    bool noted;
+};
+
+class GameVersions : public testing::TestWithParam<GameVersionCase> {};
+
+TEST_P(GameVersions, NoteAGameNewerThanTheHost) {
+    const GameVersionCase& c = GetParam();
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("game/RDR2.exe", Pe({{1, 0, 1491, 50}}), kModuleTime);
+    files.AddFile("game/ScriptHookRDR2.dll", Pe(c.host), kModuleTime);
+    files.AddFile("game/dinput8.dll", Pe(std::nullopt), kModuleTime);
+    files.AddFile("game/Ostrelle.asi", OstrellePe({2, 3, 4, 0}), kModuleTime);
+    files.AddFile("game/Ostrelle.ini", tool_testing::kCleanIni, kModuleTime);
+    if (!c.log.empty()) {
+        files.AddFile("game/ScriptHookRDR2.log", c.log, kModuleTime + 10);
+    }
+    const DoctorReport report = ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion);
+    const auto note = std::find_if(
+        report.notes.begin(), report.notes.end(),
+        [](const DoctorFinding& n) { return n.code == DoctorCode::GameNewerThanHost; });
+    ASSERT_EQ(note != report.notes.end(), c.noted);
+    if (c.noted) {
+        EXPECT_NE(note->message.find("1.0.1491.50"), std::string::npos) << note->message;
+        EXPECT_NE(note->message.find("1.0.1436"), std::string::npos) << note->message;
+        EXPECT_EQ(report.ExitStatus(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GameVersions,
+    testing::Values(
+        GameVersionCase{"SameBuildOtherRevision", {{1, 0, 1491, 17}}, "", false},
+        GameVersionCase{"OlderLibrary", {{1, 0, 1436, 31}}, "", true},
+        GameVersionCase{"NewerLibrary", {{1, 0, 1491, 60}}, "", false},
+        GameVersionCase{"HeaderWhenTheLibraryHasNone", std::nullopt,
+                        Log({kStart, kRegistered, kLaunchedLine}), true},
+        GameVersionCase{"TwoVersionsInTheHeaderCompareNot", std::nullopt,
+                        "// RDR 2 SCRIPT HOOK (build Jul 15 2026, v3889.0/1158.13)\r\n" + kStart +
+                            "\r\n" + kRegistered + "\r\n",
+                        false},
+        GameVersionCase{"OtherHostNumbersItsOwn",
+                        {{1, 9, 0, 0}},
+                        "[1:2:3] [INIT] Initializing ScriptHook for Red Dead Redemption 2\r\n",
+                        false}),
+    testing_support::CaseName());
+
+// Every 23rd folder state the generator makes, in slices run apart: no
+// report may contradict itself. 23 shares no factor with the number of
+// any choice, so every value of each comes up; the fuzzer walks them all.
+class GeneratedStates : public testing::TestWithParam<std::size_t> {};
+
+constexpr std::size_t kStateSlices = 8;
+constexpr std::size_t kStateStride = 23;
+
+TEST_P(GeneratedStates, NeverContradictThemselves) {
+    std::size_t checked = 0;
+    for (std::size_t index = GetParam() * kStateStride; index < tool_testing::StateCount();
+         index += kStateSlices * kStateStride) {
+        const tool_testing::DoctorState state = tool_testing::StateAt(index);
+        if (!tool_testing::StateMatters(state)) {
+            continue;
+        }
+        ostrelle::tool::MemoryFileAccess files;
+        const std::optional<ostrelle::tool::SteamLaunch> steam =
+            tool_testing::BuildStateFolder(state, files);
+        const DoctorReport report =
+            ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion, steam);
+        for (const std::string& broken : tool_testing::Contradictions(report)) {
+            ADD_FAILURE() << tool_testing::Describe(state) << ": " << broken << "\n"
+                          << ostrelle::tool::FormatDoctor(report);
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 0U);
+}
+
+INSTANTIATE_TEST_SUITE_P(Slices, GeneratedStates, testing::Range<std::size_t>(0, kStateSlices));
 
 }  // namespace
