@@ -107,4 +107,24 @@ TEST(HeroicLaunch, TheDoctorsAdviceNamesHeroic) {
     }
 }
 
+// What ran outweighs what wine is told: a host's log of a start that ran
+// Ostrelle shows the loader in the folder loaded, whatever the settings say.
+TEST(HeroicLaunch, ALogOfAStartThatRanOstrelleNeedsNoAdvice) {
+    tool_testing::GameFolder folder;
+    folder.Put("ScriptHookRDR2.log",
+               "// RDR 2 SCRIPT HOOK (build May  3 2022, v1.0.1436.31)\r\n"
+               "[17:46:41] INIT: Started\r\n"
+               "[17:46:41] INIT: Registering script 'Ostrelle.asi' (0x1)\r\n"
+               "[17:48:30] CORE: Launching main() for 'Ostrelle.asi' (0x1), id 53\r\n");
+    const DoctorReport report =
+        ostrelle::tool::Diagnose(ostrelle::tool::SystemFileAccess(), folder.path(),
+                                 tool_testing::kToolVersion, std::nullopt, HeroicLaunch{});
+    const std::string text = ostrelle::tool::FormatDoctor(report);
+    ASSERT_TRUE(report.proton.has_value());
+    EXPECT_TRUE(report.proton->loaderLoads);
+    EXPECT_EQ(report.proton->evidence, "host-log");
+    EXPECT_TRUE(report.findings.empty()) << text;
+    EXPECT_NE(text.find("Ostrelle was loaded and started"), std::string::npos) << text;
+}
+
 }  // namespace
