@@ -27,13 +27,11 @@ void JudgeHeroic(DoctorReport& report, const HeroicLaunch& heroic) {
         });
     wine.launchOption = NativeFirstOverride(wine.loader);
     // What ran outweighs what wine is told, as under Proton.
-    if (LogShowsLoaderRan(report)) {
-        wine.evidence = "host-log";
-    } else if (LoaderLogShowsLoaderRan(report)) {
-        wine.evidence = "loader-log";
-    } else if (wine.nativeFirst) {
+    wine.evidence = WhatShowsLoaderRan(report);
+    if (wine.evidence.empty() && wine.nativeFirst) {
         wine.evidence = "launch-options";
-    } else {
+    }
+    if (wine.evidence.empty()) {
         const std::string why = heroic.overrides.empty()
                                     ? "the game's settings in Heroic set no WINEDLLOVERRIDES"
                                     : "the game's WINEDLLOVERRIDES in Heroic (" +

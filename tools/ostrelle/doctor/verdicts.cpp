@@ -468,6 +468,16 @@ bool LoaderLogShowsLoaderRan(const DoctorReport& report) {
     return !(loader.modified && log.modified && *loader.modified > *log.modified);
 }
 
+std::string WhatShowsLoaderRan(const DoctorReport& report) {
+    if (LogShowsLoaderRan(report)) {
+        return "host-log";
+    }
+    if (LoaderLogShowsLoaderRan(report)) {
+        return "loader-log";
+    }
+    return {};
+}
+
 namespace {
 
 // What the prefix's registry tells wine of the loader.
@@ -479,6 +489,26 @@ RegistrySays PrefixSays(const std::optional<std::string>& value) {
         return RegistrySays::Nothing;
     }
     return native.value() ? RegistrySays::Native : RegistrySays::BuiltIn;
+}
+
+// What says wine loads the loader, from the strongest evidence down: what
+// ran, then what wine is told, then what the build does by itself; empty
+// when nothing does.
+std::string ProtonEvidence(const DoctorReport& report, const ProtonReport& proton,
+                           RegistrySays registry) {
+    if (std::string ran = WhatShowsLoaderRan(report); !ran.empty()) {
+        return ran;
+    }
+    if (proton.nativeFirst) {
+        return "launch-options";
+    }
+    if (registry == RegistrySays::Native) {
+        return "prefix-registry";
+    }
+    if (registry == RegistrySays::Nothing && proton.buildLoadsNative.value_or(false)) {
+        return "build";
+    }
+    return {};
 }
 
 void NoteOfNativeBuild(DoctorReport& report, const std::string& part, const ProtonReport& proton) {
@@ -509,21 +539,10 @@ void JudgeProton(DoctorReport& report, const SteamLaunch& steam, const ProtonPre
         proton.buildLoadsNative = BuildLoadsDinput8(*proton.build);
     }
     proton.lastPlayed = steam.lastPlayed;
-    const RegistrySays registry = PrefixSays(prefix.override);
-    // From the strongest evidence down: what ran, then what wine is told,
-    // then what the build does by itself.
-    if (LogShowsLoaderRan(report)) {
-        proton.evidence = "host-log";
-    } else if (LoaderLogShowsLoaderRan(report)) {
-        proton.evidence = "loader-log";
-    } else if (proton.nativeFirst) {
-        proton.evidence = "launch-options";
-    } else if (registry == RegistrySays::Native) {
-        proton.evidence = "prefix-registry";
-    } else if (registry == RegistrySays::Nothing && proton.buildLoadsNative.value_or(false)) {
-        proton.evidence = "build";
+    proton.evidence = ProtonEvidence(report, proton, PrefixSays(prefix.override));
+    if (proton.evidence == "build") {
         NoteOfNativeBuild(report, loader.part, proton);
-    } else {
+    } else if (proton.evidence.empty()) {
         WarnOfBuiltInLoader(report, loader.part, proton);
     }
     proton.loaderLoads = !proton.evidence.empty();

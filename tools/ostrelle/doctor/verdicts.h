@@ -29,6 +29,10 @@ bool LogShowsLoaderRan(const DoctorReport& report);
 // folder writes it, so one newer than that loader shows wine loaded it.
 bool LoaderLogShowsLoaderRan(const DoctorReport& report);
 
+// "host-log" or "loader-log" when that log shows the loader ran, the host's
+// first; empty when neither does.
+std::string WhatShowsLoaderRan(const DoctorReport& report);
+
 // Sets report.proton, and warns when no launch options let wine load the
 // ASI loader present (dinput8.dll when there is none yet); the parts must
 // have been examined.

@@ -46,6 +46,7 @@ using tool_testing::Cli;
 using tool_testing::GameFolder;
 using tool_testing::OstrellePe;
 using tool_testing::Pe;
+using tool_testing::Unwrapped;
 
 const std::string kOurs = NativeText(ostrelle::natives::PlayerPed);
 constexpr char kForeign[] = "0xA1253A3C870B6843";
@@ -70,23 +71,6 @@ const std::string kTrainerLine =
     "[17:46:41] INIT: Registering script 'NativeTrainer.asi' (0x00007FFF50D914B0)";
 const std::string kTrainerLaunched =
     "[17:48:30] CORE: Launching main() for 'NativeTrainer.asi' (0x00007FFF50D914B0), id 53";
-
-// Text without its wrapping, so that words are found across the lines a
-// message was broken into.
-std::string Flat(const std::string& text) {
-    std::string flat;
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '\n') {
-            while (at + 1 < text.size() && text[at + 1] == ' ') {
-                ++at;
-            }
-            flat += ' ';
-        } else {
-            flat += text[at];
-        }
-    }
-    return flat;
-}
 
 std::vector<std::string> Codes(const Json& items) {
     std::vector<std::string> codes;
@@ -129,7 +113,7 @@ TEST_P(LogVerdicts, ThroughTheCommandLine) {
 
     EXPECT_EQ(Cli({"doctor", folder.path().string()}, out, err), status);
     EXPECT_EQ(err, "");
-    const std::string text = Flat(out);
+    const std::string text = Unwrapped(out);
     for (const std::string& word : c.words) {
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << out;
     }
@@ -225,7 +209,7 @@ TEST(ModuleCopies, FoundByTheirBytesAndConfirmedByTheLog) {
     EXPECT_EQ(json.at("findings").at(1).at("fix"), "remove Scripts/ostrelle.ASI");
 
     EXPECT_EQ(Cli({"doctor", folder.path().string()}, out, err), 1);
-    const std::string text = Flat(out);
+    const std::string text = Unwrapped(out);
     EXPECT_NE(text.find("Ostrelle (1).asi is a second copy of Ostrelle.asi"), std::string::npos)
         << out;
     EXPECT_NE(text.find("the host's log confirms it"), std::string::npos) << out;
@@ -242,7 +226,8 @@ TEST(ModuleCopies, NoneWithoutTheLogsWord) {
     folder.Put("scripts/Ostrelle.asi",
                ostrelle::tool::ReadWholeFile(folder.path() / "Ostrelle.asi").value());
     EXPECT_EQ(Cli({"doctor", folder.path().string()}, out, err), 1);
-    EXPECT_NE(Flat(out).find("scripts/Ostrelle.asi is a second copy"), std::string::npos) << out;
+    EXPECT_NE(Unwrapped(out).find("scripts/Ostrelle.asi is a second copy"), std::string::npos)
+        << out;
     EXPECT_EQ(out.find("confirms"), std::string::npos) << out;
 }
 
@@ -609,7 +594,7 @@ TEST_P(LoggedStarts, AreJudgedByTheLastStartAlone) {
     const DoctorReport report = ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion);
     EXPECT_EQ(CodeNames(report.findings), c.warnings);
     EXPECT_EQ(CodeNames(report.notes), c.notes);
-    const std::string text = Flat(ostrelle::tool::FormatDoctor(report));
+    const std::string text = Unwrapped(ostrelle::tool::FormatDoctor(report));
     for (const std::string& word : c.words) {
         EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
     }

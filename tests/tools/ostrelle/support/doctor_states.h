@@ -250,7 +250,7 @@ inline std::optional<ostrelle::tool::SteamLaunch> BuildStateFolder(
 
 // Text without its wrapping, so that a message is found across the lines
 // it was broken into.
-inline std::string StateFlat(const std::string& text) {
+inline std::string Unwrapped(const std::string& text) {
     std::string flat;
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text[at] == '\n') {
@@ -305,7 +305,7 @@ inline std::vector<std::string> Contradictions(const ostrelle::tool::DoctorRepor
     using ostrelle::tool::Json;
     std::vector<std::string> broken;
     const std::string text = ostrelle::tool::FormatDoctor(report);
-    const std::string flat = StateFlat(text);
+    const std::string flat = Unwrapped(text);
     const Json json = ostrelle::tool::DoctorReportJson(report);
 
     if (!report.folderError.empty()) {
