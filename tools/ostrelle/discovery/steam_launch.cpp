@@ -185,14 +185,14 @@ std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places, co
     return launch;
 }
 
-bool LoadsNativeFirst(std::string_view launchOptions, std::string_view dll) {
+std::optional<bool> LaunchOptionsLoadNative(std::string_view launchOptions, std::string_view dll) {
     const std::size_t command = launchOptions.find("%command%");
     if (command == std::string_view::npos) {
-        return false;
+        return std::nullopt;
     }
     const WordsBefore before = ShellWords(launchOptions.substr(0, command));
     if (before.quoteOpen) {
-        return false;
+        return std::nullopt;
     }
     constexpr std::string_view kVariable = "WINEDLLOVERRIDES=";
     const std::string wanted = LibraryName(dll);
@@ -205,7 +205,11 @@ bool LoadsNativeFirst(std::string_view launchOptions, std::string_view dll) {
             }
         }
     }
-    return nativeFirst.value_or(false);
+    return nativeFirst;
+}
+
+bool LoadsNativeFirst(std::string_view launchOptions, std::string_view dll) {
+    return LaunchOptionsLoadNative(launchOptions, dll).value_or(false);
 }
 
 std::string NativeFirstLaunchOption(std::string_view dll) {

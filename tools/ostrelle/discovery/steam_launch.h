@@ -44,6 +44,10 @@ std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places,
 // %command%, since Steam hands whatever follows to the game.
 bool LoadsNativeFirst(std::string_view launchOptions, std::string_view dll);
 
+// What launch options tell wine of `dll`: true, native first; false, another
+// mode first; nothing when they do not name it where wine would see it.
+std::optional<bool> LaunchOptionsLoadNative(std::string_view launchOptions, std::string_view dll);
+
 // The line to paste into the game's launch options for that dll.
 std::string NativeFirstLaunchOption(std::string_view dll);
 

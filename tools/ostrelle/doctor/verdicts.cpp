@@ -447,7 +447,10 @@ void WarnOfBuiltInLoader(DoctorReport& report, const std::string& part,
             "put this line into Launch Options under General; what is there now can stay, "
             "its part before %command% at the front of the line and the rest at the end:";
     }
-    if (proton.prefixOverride) {
+    if (proton.prefixOverride && ModesLoadNative(*proton.prefixOverride).value_or(false)) {
+        why += "; they outrank the game's wine prefix, which would load it from the game folder (" +
+               *proton.prefixOverride + ")";
+    } else if (proton.prefixOverride) {
         why += ", and the game's wine prefix has it load its own (" + *proton.prefixOverride + ")";
     } else if (proton.build) {
         why += "; " + BuildName(*proton.build) + " is not known to load it by itself";
@@ -480,32 +483,54 @@ std::string WhatShowsLoaderRan(const DoctorReport& report) {
 
 namespace {
 
-// What the prefix's registry tells wine of the loader.
-enum class RegistrySays : std::uint8_t { Nothing, Native, BuiltIn };
+// What the launch options or the prefix's registry tell wine of the loader.
+enum class WineIsTold : std::uint8_t { Nothing, Native, BuiltIn };
 
-RegistrySays PrefixSays(const std::optional<std::string>& value) {
-    const std::optional<bool> native = value ? ModesLoadNative(*value) : std::nullopt;
+WineIsTold Told(std::optional<bool> native) {
     if (!native.has_value()) {
-        return RegistrySays::Nothing;
+        return WineIsTold::Nothing;
     }
-    return native.value() ? RegistrySays::Native : RegistrySays::BuiltIn;
+    return native.value() ? WineIsTold::Native : WineIsTold::BuiltIn;
+}
+
+WineIsTold PrefixSays(const std::optional<std::string>& value) {
+    return Told(value ? ModesLoadNative(*value) : std::nullopt);
+}
+
+// Native first in any user's options wins; else another mode first in any.
+WineIsTold OptionsSay(const std::vector<std::string>& launchOptions, const std::string& loader) {
+    WineIsTold told = WineIsTold::Nothing;
+    for (const std::string& options : launchOptions) {
+        const WineIsTold said = Told(LaunchOptionsLoadNative(options, loader));
+        if (said == WineIsTold::Native) {
+            return said;
+        }
+        if (said == WineIsTold::BuiltIn) {
+            told = said;
+        }
+    }
+    return told;
 }
 
 // What says wine loads the loader, from the strongest evidence down: what
 // ran, then what wine is told, then what the build does by itself; empty
 // when nothing does.
 std::string ProtonEvidence(const DoctorReport& report, const ProtonReport& proton,
-                           RegistrySays registry) {
+                           WineIsTold options, WineIsTold registry) {
     if (std::string ran = WhatShowsLoaderRan(report); !ran.empty()) {
         return ran;
     }
-    if (proton.nativeFirst) {
+    if (options == WineIsTold::Native) {
         return "launch-options";
     }
-    if (registry == RegistrySays::Native) {
+    // Wine reads the registry only for what the launch options leave unsaid.
+    if (options == WineIsTold::BuiltIn) {
+        return {};
+    }
+    if (registry == WineIsTold::Native) {
         return "prefix-registry";
     }
-    if (registry == RegistrySays::Nothing && proton.buildLoadsNative.value_or(false)) {
+    if (registry == WineIsTold::Nothing && proton.buildLoadsNative.value_or(false)) {
         return "build";
     }
     return {};
@@ -539,7 +564,8 @@ void JudgeProton(DoctorReport& report, const SteamLaunch& steam, const ProtonPre
         proton.buildLoadsNative = BuildLoadsDinput8(*proton.build);
     }
     proton.lastPlayed = steam.lastPlayed;
-    proton.evidence = ProtonEvidence(report, proton, PrefixSays(prefix.override));
+    proton.evidence = ProtonEvidence(report, proton, OptionsSay(steam.launchOptions, proton.loader),
+                                     PrefixSays(prefix.override));
     if (proton.evidence == "build") {
         NoteOfNativeBuild(report, loader.part, proton);
     } else if (proton.evidence.empty()) {

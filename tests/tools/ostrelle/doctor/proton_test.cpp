@@ -13,6 +13,7 @@
 #include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "support/case_names.h"
+#include "tools/ostrelle/support/doctor_states.h"
 #include "tools/ostrelle/support/game_folder.h"
 
 namespace {
@@ -479,5 +480,46 @@ INSTANTIATE_TEST_SUITE_P(Table, ProtonEvidence,
                                                       {"proton-loads-built-in"},
                                                       {"no-host-log"}}),
                          testing_support::CaseName());
+
+// Launch options that name the loader outrank the prefix's registry: wine
+// reads the registry only for what the variable leaves unsaid.
+TEST(ProtonEvidenceOrder, LaunchOptionsOutrankTheRegistry) {
+    const struct {
+        const char* options;
+        const char* evidence;  // empty: warned
+    } cases[] = {
+        {"WINEDLLOVERRIDES=dinput8=b %command%", ""},
+        {"WINEDLLOVERRIDES=\"dinput8=b,n\" %command% -windowed", ""},
+        {"WINEDLLOVERRIDES=d3d11=n,b %command%", "prefix-registry"},
+        {"%command% WINEDLLOVERRIDES=dinput8=b", "prefix-registry"},
+        {"", "prefix-registry"},
+    };
+    for (const auto& c : cases) {
+        GameFolder folder;
+        folder.Put("library/steamapps/compatdata/1174180/pfx/user.reg",
+                   "WINE REGISTRY Version 2\n\n[Software\\\\Wine\\\\DllOverrides] 1\n"
+                   "\"dinput8\"=\"native,builtin\"\n");
+        SteamLaunch steam;
+        steam.steamFolder = folder.path() / "steam";
+        steam.launchOptions = {c.options};
+        steam.library = folder.path() / "library";
+        const DoctorReport report = ostrelle::tool::Diagnose(
+            ostrelle::tool::SystemFileAccess(), folder.path(), tool_testing::kToolVersion, steam);
+        const std::string text = ostrelle::tool::FormatDoctor(report);
+        ASSERT_TRUE(report.proton.has_value()) << c.options;
+        EXPECT_EQ(report.proton->evidence, c.evidence) << c.options << "\n" << text;
+        const bool warned = c.evidence[0] == 0;
+        EXPECT_EQ(
+            EvidenceCodes(Json::parse(ostrelle::tool::FormatDoctorJson(report)).at("findings")),
+            warned ? std::vector<std::string>{"proton-loads-built-in"} : std::vector<std::string>{})
+            << c.options << "\n"
+            << text;
+        if (warned) {
+            EXPECT_NE(tool_testing::Unwrapped(text).find("they outrank the game's wine prefix"),
+                      std::string::npos)
+                << text;
+        }
+    }
+}
 
 }  // namespace
