@@ -16,10 +16,6 @@ std::string Hex(const char* format, unsigned value) {
     return buffer;
 }
 
-char LowerByte(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string Escape(unsigned char byte) {
     switch (byte) {
         case '\t':
@@ -119,6 +115,10 @@ std::size_t Utf8SequenceLength(std::string_view text) {
     return 0;
 }
 
+char AsciiLowerByte(char c) {
+    return static_cast<char>(AsciiLowerUnit(static_cast<unsigned char>(c)));
+}
+
 char AsciiUpperByte(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
@@ -131,13 +131,13 @@ std::string AsciiUpper(std::string_view text) {
 
 std::string AsciiLower(std::string_view text) {
     std::string lower(text);
-    std::transform(lower.begin(), lower.end(), lower.begin(), LowerByte);
+    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLowerByte);
     return lower;
 }
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return LowerByte(x) == LowerByte(y);
+               return AsciiLowerByte(x) == AsciiLowerByte(y);
            });
 }
 

@@ -39,6 +39,16 @@ std::size_t Utf8SequenceLength(std::string_view text);
 // The byte raised when it is a to z.
 char AsciiUpperByte(char c);
 
+// A code unit (a byte, or one of a UTF-16 or UTF-32 name) lowered when it is
+// A to Z: the one case folding of the tool, which folds ASCII alone, as
+// Windows' names and Steam's files are matched.
+constexpr unsigned long AsciiLowerUnit(unsigned long unit) {
+    return unit >= 'A' && unit <= 'Z' ? unit - 'A' + 'a' : unit;
+}
+
+// The byte lowered when it is A to Z.
+char AsciiLowerByte(char c);
+
 // The text with a to z raised, or A to Z lowered; other bytes stay: names in
 // the file are ASCII words, and the game's name hash ignores their case.
 std::string AsciiUpper(std::string_view text);

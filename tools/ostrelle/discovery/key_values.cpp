@@ -24,22 +24,6 @@ bool EndsBareToken(char c) {
     return IsBlank(c) || c == '"' || c == '{' || c == '}';
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameKey(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t at = 0; at < a.size(); ++at) {
-        if (Lower(a[at]) != Lower(b[at])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Only the escapes Steam writes; any other backslash stays as it is, as in a
 // hand-written Windows path.
 std::optional<char> Escaped(char c) {
@@ -189,7 +173,7 @@ KeyValues ReadKeyValues(std::string_view text) {
 
 const KeyValue* FindKey(const KeyValue& block, std::string_view key) {
     for (const KeyValue& child : block.children) {
-        if (SameKey(child.key, key)) {
+        if (EqualsIgnoringCase(child.key, key)) {
             return &child;
         }
     }
@@ -198,7 +182,7 @@ const KeyValue* FindKey(const KeyValue& block, std::string_view key) {
 
 std::string ValueOf(const KeyValue& block, std::string_view key) {
     for (const KeyValue& child : block.children) {
-        if (!child.isBlock && SameKey(child.key, key)) {
+        if (!child.isBlock && EqualsIgnoringCase(child.key, key)) {
             return child.value;
         }
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <type_traits>
 
+#include "ostrelle/common/text.h"
+
 namespace ostrelle::tool {
 namespace {
 
@@ -18,12 +20,11 @@ Match NameMatch(const std::basic_string<Char>& name, std::string_view wanted) {
         return Match::None;
     }
     using Unit = std::make_unsigned_t<Char>;
-    const auto fold = [](unsigned long c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
     bool exact = true;
     for (std::size_t at = 0; at < name.size(); ++at) {
         const unsigned long have = static_cast<Unit>(name[at]);
         const unsigned long want = static_cast<unsigned char>(wanted[at]);
-        if (fold(have) != fold(want)) {
+        if (AsciiLowerUnit(have) != AsciiLowerUnit(want)) {
             return Match::None;
         }
         exact = exact && have == want;
