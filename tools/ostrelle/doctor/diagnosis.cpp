@@ -10,8 +10,8 @@
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/heroic_verdict.h"
 #include "ostrelle/doctor/host_log.h"
-#include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/loader_log.h"
+#include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/doctor/verdicts.h"
 
@@ -53,14 +53,9 @@ class Doctor {
         for (const GamePart& spec : GameParts()) {
             report_.parts.push_back(Examine(spec));
         }
-        if (const FolderEntry* entry = FindName(listing_, kHostLogFile)) {
-            report_.hostLog = ReadHostLog(files_, folder_, *entry);
-        }
-        if (const FolderEntry* entry = FindName(listing_, kLoaderLogFile)) {
-            report_.loaderLog = ReadLoaderLog(files_, folder_, *entry);
-        }
-        FindCopies(files_, folder_, listing_, report_);
-        ReadLogsOfLoneCopy();
+        const std::vector<ModuleCopy> copies = FindCopies(files_, folder_, listing_, report_);
+        ReadLogs();
+        WarnOfCopies(report_, copies);
         NoteLeftovers(listing_, report_);
         if (steam_) {
             const PartReport& loader = report_.parts[static_cast<std::size_t>(Role::Loader)];
@@ -137,13 +132,13 @@ class Doctor {
         return part;
     }
 
-    // A lone copy stands for the module: the logs name it by its own name.
-    void ReadLogsOfLoneCopy() {
+    // The logs name the module by its name in the folder: a lone copy's
+    // stands for Ostrelle.asi.
+    void ReadLogs() {
         const PartReport& module = report_.parts.at(static_cast<std::size_t>(Role::Module));
-        if (module.state != PartState::Found || EqualsIgnoringCase(module.file, kModuleFile)) {
-            return;
-        }
-        const std::string name = PathText(PathFromUtf8(module.file).filename());
+        const std::string name = module.state == PartState::Found
+                                     ? PathText(PathFromUtf8(module.file).filename())
+                                     : std::string(kModuleFile);
         if (const FolderEntry* entry = FindName(listing_, kHostLogFile)) {
             report_.hostLog = ReadHostLog(files_, folder_, *entry, name);
         }

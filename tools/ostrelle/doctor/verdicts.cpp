@@ -644,8 +644,8 @@ void JudgeGameVersion(DoctorReport& report) {
          "version");
 }
 
-void FindCopies(FileAccess& files, const fs::path& folder, const FolderListing& listing,
-                DoctorReport& report) {
+std::vector<ModuleCopy> FindCopies(FileAccess& files, const fs::path& folder,
+                                   const FolderListing& listing, DoctorReport& report) {
     const PartReport& module = Part(report, Role::Module);
     std::optional<fs::path> own;
     if (module.state == PartState::Found) {
@@ -664,6 +664,10 @@ void FindCopies(FileAccess& files, const fs::path& folder, const FolderListing& 
         TakeLoneCopyAsModule(files, folder, copies.front(), report);
         copies.erase(copies.begin());
     }
+    return copies;
+}
+
+void WarnOfCopies(DoctorReport& report, const std::vector<ModuleCopy>& copies) {
     const PartReport& inPlace = Part(report, Role::Module);
     const std::optional<FileVersion> reference =
         inPlace.state == PartState::Found && inPlace.image

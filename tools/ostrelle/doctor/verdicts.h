@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "ostrelle/doctor/doctor.h"
+#include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/platform/file_access.h"
 
@@ -45,9 +47,13 @@ void JudgeProton(DoctorReport& report, const SteamLaunch& steam, const ProtonPre
 void JudgeGameVersion(DoctorReport& report);
 
 // Fills report.copies from the .asi files in folder and in its scripts
-// folder (one level, in any case) that are Ostrelle, and warns of each but a
-// lone one, which stands for a missing Ostrelle.asi.
-void FindCopies(FileAccess& files, const std::filesystem::path& folder,
-                const FolderListing& listing, DoctorReport& report);
+// folder (one level, in any case) that are Ostrelle. A lone one stands for a
+// missing Ostrelle.asi and becomes the module part; the others are returned,
+// for WarnOfCopies once the logs are read under the module's name.
+std::vector<ModuleCopy> FindCopies(FileAccess& files, const std::filesystem::path& folder,
+                                   const FolderListing& listing, DoctorReport& report);
+
+// Warns of each copy beside the module, which the loader loads too.
+void WarnOfCopies(DoctorReport& report, const std::vector<ModuleCopy>& copies);
 
 }  // namespace ostrelle::tool
