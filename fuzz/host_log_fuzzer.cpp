@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "ostrelle/check/encoding.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/doctor/host_log.h"
 #include "ostrelle/doctor/loader_log.h"
+#include "ostrelle/files/encoding.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fuzz_support.h"
-#include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/files/pe_version.h"
 
 namespace {
 

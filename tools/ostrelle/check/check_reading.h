@@ -11,8 +11,8 @@
 #include "config/configuration.h"
 #include "config/ini_document.h"
 #include "config/list_reader.h"
-#include "ostrelle/check/encoding.h"
 #include "ostrelle/common/text.h"
+#include "ostrelle/files/encoding.h"
 
 namespace ostrelle::tool {
 

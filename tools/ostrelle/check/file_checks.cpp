@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "ostrelle/check/encoding.h"
 #include "ostrelle/common/text.h"
+#include "ostrelle/files/encoding.h"
 
 namespace ostrelle::tool {
 

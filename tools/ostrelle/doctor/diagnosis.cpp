@@ -6,7 +6,6 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/doctor/doctor.h"
-#include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/heroic_verdict.h"
 #include "ostrelle/doctor/host_log.h"
@@ -14,6 +13,7 @@
 #include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/doctor/verdicts.h"
+#include "ostrelle/files/folder_listing.h"
 
 namespace ostrelle::tool {
 namespace {

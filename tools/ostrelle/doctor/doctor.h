@@ -15,8 +15,8 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
-#include "ostrelle/doctor/pe_version.h"
 #include "ostrelle/doctor/proton_prefix.h"
+#include "ostrelle/files/pe_version.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {

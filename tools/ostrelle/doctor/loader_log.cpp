@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-#include "ostrelle/check/encoding.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/text_lines.h"
+#include "ostrelle/files/encoding.h"
 
 namespace ostrelle::tool {
 namespace {

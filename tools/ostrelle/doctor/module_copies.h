@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ostrelle/doctor/doctor.h"
-#include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/files/pe_version.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {

@@ -9,10 +9,10 @@
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
-#include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/proton_prefix.h"
+#include "ostrelle/files/folder_listing.h"
 
 namespace ostrelle::tool {
 namespace {

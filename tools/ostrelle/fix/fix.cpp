@@ -8,8 +8,8 @@
 #include "config/list_reader.h"
 #include "ostrelle/check/check_reading.h"
 #include "ostrelle/check/checks.h"
-#include "ostrelle/check/encoding.h"
 #include "ostrelle/common/text.h"
+#include "ostrelle/files/encoding.h"
 #include "ostrelle/fix/fixers.h"
 #include "ostrelle/fix/text_file.h"
 

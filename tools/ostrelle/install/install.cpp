@@ -8,10 +8,10 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
-#include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/module_copies.h"
-#include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/files/folder_listing.h"
+#include "ostrelle/files/pe_version.h"
 
 namespace ostrelle::tool {
 namespace {

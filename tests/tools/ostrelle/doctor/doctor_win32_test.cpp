@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/files/pe_version.h"
 #include "support/build_paths.h"
 #include "tools/ostrelle/support/built_exe_win32.h"
 
@@ -97,7 +97,8 @@ TEST(DoctorExe, CompleteAndIncompleteFolders) {
 
 // The version resource as windres writes it, in the module that ships.
 TEST(BuiltImages, VersionsAsTheBuildMadeThem) {
-    const auto module = ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), testing_support::kBuiltModule);
+    const auto module =
+        ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), testing_support::kBuiltModule);
     ASSERT_TRUE(module.has_value());
     EXPECT_EQ(module->kind, ImageKind::Versioned);
     EXPECT_EQ(module->version, ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION));

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/files/pe_version.h"
 #include "ostrelle/install/install.h"
 #include "support/build_paths.h"
 #include "support/held_file_win32.h"

@@ -1,4 +1,4 @@
-#include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/files/pe_version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ostrelle/check/encoding.h"
+#include "ostrelle/files/encoding.h"
 
 #include <algorithm>
 

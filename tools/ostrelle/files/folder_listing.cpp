@@ -1,4 +1,4 @@
-#include "ostrelle/doctor/folder_listing.h"
+#include "ostrelle/files/folder_listing.h"
 
 #include <cstdint>
 #include <string>
