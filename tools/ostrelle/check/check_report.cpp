@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 #include "ostrelle/check/check_reading.h"
+#include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 
 namespace ostrelle::tool {
@@ -114,9 +116,10 @@ std::string FormatReport(const CheckReport& report) {
     return out.str();
 }
 
-Json CheckReportJson(const CheckReport& report, const Json& fields, std::optional<int> exitStatus) {
+JsonPart CheckReportJson(const CheckReport& report, const JsonPart& fields,
+                         std::optional<int> exitStatus) {
     Json json = {{"file", JsonText(report.file)}};
-    for (const auto& [name, value] : fields.items()) {
+    for (const auto& [name, value] : JsonOf(fields).items()) {
         json[name] = value;
     }
     json["enabled"] = report.enabled;
@@ -134,20 +137,20 @@ Json CheckReportJson(const CheckReport& report, const Json& fields, std::optiona
     json["warnings"] = report.Count(Severity::Warning);
     json["notes"] = report.Count(Severity::Note);
     json["exitStatus"] = exitStatus.value_or(report.ExitStatus());
-    return json;
+    return ToJsonPart(std::move(json));
 }
 
-std::string FormatReportJson(const CheckReport& report, const Json& fields,
+std::string FormatReportJson(const CheckReport& report, const JsonPart& fields,
                              std::optional<int> exitStatus) {
-    return FormatJson(CheckReportJson(report, fields, exitStatus));
+    return FormatJson(JsonOf(CheckReportJson(report, fields, exitStatus)));
 }
 
-Json CheckErrorJson(const std::string& file, const std::string& error) {
-    return {{"file", JsonText(file)}, {"error", JsonText(error)}, {"exitStatus", 2}};
+JsonPart CheckErrorJson(const std::string& file, const std::string& error) {
+    return ToJsonPart({{"file", JsonText(file)}, {"error", JsonText(error)}, {"exitStatus", 2}});
 }
 
 std::string FormatErrorJson(const std::string& file, const std::string& error) {
-    return FormatJson(CheckErrorJson(file, error));
+    return FormatJson(JsonOf(CheckErrorJson(file, error)));
 }
 
 }  // namespace ostrelle::tool

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "ostrelle/check/check.h"
-#include "ostrelle/common/json.h"
+#include "ostrelle/common/json_part.h"
 
 namespace ostrelle::tool {
 
@@ -15,13 +15,13 @@ std::string FormatReport(const CheckReport& report);
 // The report as a JSON object. fields: more members, put after "file", for
 // commands that add their own; exitStatus: the command's, when it is not the
 // report's.
-Json CheckReportJson(const CheckReport& report, const Json& fields = Json::object(),
-                     std::optional<int> exitStatus = std::nullopt);
-std::string FormatReportJson(const CheckReport& report, const Json& fields = Json::object(),
+JsonPart CheckReportJson(const CheckReport& report, const JsonPart& fields = {},
+                         std::optional<int> exitStatus = std::nullopt);
+std::string FormatReportJson(const CheckReport& report, const JsonPart& fields = {},
                              std::optional<int> exitStatus = std::nullopt);
 
 // The JSON of a file that could not be read, in place of its report.
-Json CheckErrorJson(const std::string& file, const std::string& error);
+JsonPart CheckErrorJson(const std::string& file, const std::string& error);
 std::string FormatErrorJson(const std::string& file, const std::string& error);
 
 }  // namespace ostrelle::tool

@@ -1,8 +1,36 @@
 #include "ostrelle/common/json.h"
 
+#include <memory>
+#include <utility>
+
 #include "ostrelle/common/text.h"
 
 namespace ostrelle::tool {
+
+JsonPart::JsonPart() : value_(std::make_unique<Value>(Value{Json::object()})) {}
+
+JsonPart::JsonPart(std::unique_ptr<Value> value) : value_(std::move(value)) {}
+
+JsonPart::JsonPart(const JsonPart& other) : value_(std::make_unique<Value>(*other.value_)) {}
+
+JsonPart& JsonPart::operator=(const JsonPart& other) {
+    *value_ = *other.value_;
+    return *this;
+}
+
+JsonPart::~JsonPart() = default;
+
+JsonPart ToJsonPart(Json json) {
+    return JsonPart(std::make_unique<JsonPart::Value>(JsonPart::Value{std::move(json)}));
+}
+
+const Json& JsonOf(const JsonPart& part) {
+    return part.value().json;
+}
+
+void to_json(Json& json, const JsonPart& part) {
+    json = JsonOf(part);
+}
 
 Json JsonText(std::string_view bytes) {
     std::string text;

@@ -8,9 +8,23 @@
 #include <string>
 #include <string_view>
 
+#include "ostrelle/common/json_part.h"
+
 namespace ostrelle::tool {
 
 using Json = nlohmann::ordered_json;
+
+struct JsonPart::Value {
+    Json json;
+};
+
+// The JSON as a part to hand to another library, and back.
+JsonPart ToJsonPart(Json json);
+const Json& JsonOf(const JsonPart& part);
+
+// Lets a part stand wherever JSON does, as a member of an object or the
+// value of a Json: nlohmann::json finds it by the part's namespace.
+void to_json(Json& json, const JsonPart& part);
 
 // Bytes from a file as a JSON string. Valid UTF-8 passes through; each byte
 // that is not part of a valid UTF-8 sequence becomes the code point of the

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "ostrelle/check/check.h"
-#include "ostrelle/common/json.h"
+#include "ostrelle/common/json_part.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
@@ -231,6 +231,6 @@ DoctorReport Diagnose(FileAccess& files, const std::filesystem::path& folder,
 std::string FormatDoctor(const DoctorReport& report);
 std::string FormatDoctorJson(const DoctorReport& report);
 // The object FormatDoctorJson prints, for a command that nests it.
-Json DoctorReportJson(const DoctorReport& report);
+JsonPart DoctorReportJson(const DoctorReport& report);
 
 }  // namespace ostrelle::tool

@@ -221,7 +221,7 @@ Json LoaderLogJson(const std::optional<LoaderLog>& log) {
 // Ostrelle.ini's check, as `ostrelle check --json` gives it.
 Json CheckJson(const DoctorReport& report) {
     if (report.check) {
-        return CheckReportJson(*report.check);
+        return JsonOf(CheckReportJson(*report.check));
     }
     if (report.checkError.empty()) {
         return nullptr;
@@ -233,9 +233,7 @@ Json CheckJson(const DoctorReport& report) {
     return json;
 }
 
-}  // namespace
-
-Json DoctorReportJson(const DoctorReport& report) {
+Json DoctorJson(const DoctorReport& report) {
     Json json;
     json["folder"] = JsonText(report.folder);
     json["ostrelleVersion"] = JsonText(report.toolVersion);
@@ -270,8 +268,14 @@ Json DoctorReportJson(const DoctorReport& report) {
     return json;
 }
 
+}  // namespace
+
+JsonPart DoctorReportJson(const DoctorReport& report) {
+    return ToJsonPart(DoctorJson(report));
+}
+
 std::string FormatDoctorJson(const DoctorReport& report) {
-    return FormatJson(DoctorReportJson(report));
+    return FormatJson(DoctorJson(report));
 }
 
 }  // namespace ostrelle::tool

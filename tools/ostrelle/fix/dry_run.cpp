@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/common/json.h"
 #include "ostrelle/fix/fix.h"
 #include "ostrelle/fix/unified_diff.h"
 
@@ -78,10 +79,10 @@ std::string FormatDryRun(const DryRun& dryRun) {
 }
 
 std::string FormatDryRunJson(const DryRun& dryRun) {
-    Json fields = FixJson(dryRun.run);
+    Json fields = JsonOf(FixJson(dryRun.run));
     fields["dryRun"] = true;
     fields["diff"] = JsonText(dryRun.diff);
-    return FormatReportJson(dryRun.run.report, fields, dryRun.ExitStatus());
+    return FormatReportJson(dryRun.run.report, ToJsonPart(std::move(fields)), dryRun.ExitStatus());
 }
 
 }  // namespace ostrelle::tool

@@ -1,12 +1,8 @@
 #include "ostrelle/fix/fix_file.h"
 
 #include <optional>
-#include <sstream>
 
-#include "ostrelle/check/check_report.h"
-#include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
-#include "ostrelle/common/text.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
@@ -16,7 +12,6 @@ namespace fs = std::filesystem;
 
 constexpr int kNamesTried = 1000;
 constexpr int kReadsTried = 3;
-constexpr int kWriteError = 2;
 
 // Replacing a symbolic link would leave the file it names as it was.
 fs::path FileBehindLinks(FileAccess& files, const fs::path& file) {
@@ -82,25 +77,7 @@ std::string ChangedMeanwhile(const fs::path& file) {
            "and nothing was written: run the fix again";
 }
 
-Json FixesJson(const std::vector<MadeFix>& made) {
-    Json json = Json::array();
-    for (const MadeFix& fix : made) {
-        json.push_back({{"line", fix.line},
-                        {"code", std::string(CodeName(fix.code))},
-                        {"change", JsonText(fix.change)}});
-    }
-    return json;
-}
-
 }  // namespace
-
-int FixRun::ExitStatus() const {
-    return error.empty() ? report.ExitStatus() : kWriteError;
-}
-
-bool FixRun::HasReport() const {
-    return error.empty() || refused;
-}
 
 FixRun FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& file) {
     const fs::path target = FileBehindLinks(files, file);
@@ -179,60 +156,6 @@ FixRun FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& f
     }
     run.report = CheckConfiguration(files, file);
     return run;
-}
-
-std::string FormatFixSummary(const FixRun& run) {
-    std::ostringstream out;
-    if (!run.untouched.empty()) {
-        out << "fixed:    nothing, as " << run.untouched << "; the file is unchanged\n\n";
-        return out.str();
-    }
-    if (run.made.empty()) {
-        out << "fixed:    nothing to fix; the file is unchanged\n\n";
-        return out.str();
-    }
-    out << "fixed:    " << run.made.size() << (run.made.size() == 1 ? " slip" : " slips")
-        << ", at their lines in the original\n";
-    for (const MadeFix& made : run.made) {
-        std::string where = "line " + std::to_string(made.line);
-        where.resize(std::max<std::size_t>(where.size(), 10), ' ');
-        out << "  " << where << made.change << '\n';
-    }
-    if (!run.settled) {
-        out << "  (stopped after " << kFixRounds
-            << " rounds of fixes with more still to make; the report below shows what is left)\n";
-    }
-    if (run.inPlace && run.names > 1) {
-        out << "written:  in place, as " << PrintableWhole(run.report.file) << " has " << run.names
-            << " names (hard links), and all of them show the fix\n";
-    } else if (run.inPlace) {
-        out << "written:  in place, as a new file could not be given the owner and group of "
-            << PrintableWhole(run.report.file) << '\n';
-    }
-    out << "backup:   " << PrintableWhole(run.backup) << ", the original as it was\n\n";
-    return out.str();
-}
-
-Json FixJson(const FixRun& run) {
-    return {{"fixed", FixesJson(run.made)},
-            {"backup", JsonTextUnlessEmpty(run.backup)},
-            {"settled", run.settled},
-            {"untouched", JsonTextUnlessEmpty(run.untouched)},
-            {"inPlace", run.inPlace}};
-}
-
-std::string FormatFixJson(const std::string& file, const FixRun& run) {
-    if (!run.HasReport()) {
-        return FormatJson({{"file", JsonText(file)},
-                           {"error", JsonText(run.error)},
-                           {"backup", JsonTextUnlessEmpty(run.backup)},
-                           {"exitStatus", run.ExitStatus()}});
-    }
-    Json fields = FixJson(run);
-    if (run.refused) {
-        fields["error"] = JsonText(run.error);
-    }
-    return FormatReportJson(run.report, fields, run.ExitStatus());
 }
 
 }  // namespace ostrelle::tool

@@ -1,0 +1,94 @@
+#include "ostrelle/fix/fix_report.h"
+
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+#include "ostrelle/check/check_report.h"
+#include "ostrelle/common/json.h"
+#include "ostrelle/common/text.h"
+
+namespace ostrelle::tool {
+namespace {
+
+constexpr int kWriteError = 2;
+
+Json FixesJson(const std::vector<MadeFix>& made) {
+    Json json = Json::array();
+    for (const MadeFix& fix : made) {
+        json.push_back({{"line", fix.line},
+                        {"code", std::string(CodeName(fix.code))},
+                        {"change", JsonText(fix.change)}});
+    }
+    return json;
+}
+
+Json FixFieldsJson(const FixRun& run) {
+    return {{"fixed", FixesJson(run.made)},
+            {"backup", JsonTextUnlessEmpty(run.backup)},
+            {"settled", run.settled},
+            {"untouched", JsonTextUnlessEmpty(run.untouched)},
+            {"inPlace", run.inPlace}};
+}
+
+}  // namespace
+
+int FixRun::ExitStatus() const {
+    return error.empty() ? report.ExitStatus() : kWriteError;
+}
+
+bool FixRun::HasReport() const {
+    return error.empty() || refused;
+}
+
+std::string FormatFixSummary(const FixRun& run) {
+    std::ostringstream out;
+    if (!run.untouched.empty()) {
+        out << "fixed:    nothing, as " << run.untouched << "; the file is unchanged\n\n";
+        return out.str();
+    }
+    if (run.made.empty()) {
+        out << "fixed:    nothing to fix; the file is unchanged\n\n";
+        return out.str();
+    }
+    out << "fixed:    " << run.made.size() << (run.made.size() == 1 ? " slip" : " slips")
+        << ", at their lines in the original\n";
+    for (const MadeFix& made : run.made) {
+        std::string where = "line " + std::to_string(made.line);
+        where.resize(std::max<std::size_t>(where.size(), 10), ' ');
+        out << "  " << where << made.change << '\n';
+    }
+    if (!run.settled) {
+        out << "  (stopped after " << kFixRounds
+            << " rounds of fixes with more still to make; the report below shows what is left)\n";
+    }
+    if (run.inPlace && run.names > 1) {
+        out << "written:  in place, as " << PrintableWhole(run.report.file) << " has " << run.names
+            << " names (hard links), and all of them show the fix\n";
+    } else if (run.inPlace) {
+        out << "written:  in place, as a new file could not be given the owner and group of "
+            << PrintableWhole(run.report.file) << '\n';
+    }
+    out << "backup:   " << PrintableWhole(run.backup) << ", the original as it was\n\n";
+    return out.str();
+}
+
+JsonPart FixJson(const FixRun& run) {
+    return ToJsonPart(FixFieldsJson(run));
+}
+
+std::string FormatFixJson(const std::string& file, const FixRun& run) {
+    if (!run.HasReport()) {
+        return FormatJson({{"file", JsonText(file)},
+                           {"error", JsonText(run.error)},
+                           {"backup", JsonTextUnlessEmpty(run.backup)},
+                           {"exitStatus", run.ExitStatus()}});
+    }
+    Json fields = FixFieldsJson(run);
+    if (run.refused) {
+        fields["error"] = JsonText(run.error);
+    }
+    return FormatReportJson(run.report, ToJsonPart(std::move(fields)), run.ExitStatus());
+}
+
+}  // namespace ostrelle::tool
