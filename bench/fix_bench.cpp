@@ -45,14 +45,14 @@ std::string Fixed(std::size_t lines) {
     return text;
 }
 
-std::size_t CountCode(const std::vector<ostrelle::tool::MadeFix>& made, std::string_view code) {
+std::size_t CountCode(const std::vector<ostrelle::tool::AppliedFix>& made, std::string_view code) {
     return static_cast<std::size_t>(
-        std::count_if(made.begin(), made.end(), [&](const ostrelle::tool::MadeFix& fix) {
+        std::count_if(made.begin(), made.end(), [&](const ostrelle::tool::AppliedFix& fix) {
             return ostrelle::tool::CodeName(fix.code) == code;
         }));
 }
 
-bool FixesAll(const ostrelle::tool::FixResult& result, std::size_t lines) {
+bool FixesAll(const ostrelle::tool::FixedText& result, std::size_t lines) {
     return result.settled && CountCode(result.made, "remark-in-name") == lines &&
            CountCode(result.made, "duplicate-name") == lines - 1 &&
            result.made.size() == 2 * lines - 1 && result.bytes == Fixed(lines);

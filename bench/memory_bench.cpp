@@ -95,7 +95,7 @@ void CheckPeak(benchmark::State& state, const Shape& shape, std::size_t size) {
 void FixPeak(benchmark::State& state, const Shape& shape, std::size_t size) {
     Peak(
         state, shape, size, [](const std::string& text) { return ostrelle::tool::FixBytes(text); },
-        [](const ostrelle::tool::FixResult& result, const std::string& text) {
+        [](const ostrelle::tool::FixedText& result, const std::string& text) {
             return result.settled && result.made.empty() && result.bytes == text;
         });
 }

@@ -168,7 +168,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ostrelle::tool::WhyNotFixable(bytes)) {
         return 0;
     }
-    const ostrelle::tool::FixResult fixed = ostrelle::tool::FixBytes(bytes);
+    const ostrelle::tool::FixedText fixed = ostrelle::tool::FixBytes(bytes);
     Require(fixed.settled, "the fixes come to rest within the rounds");
     Require(fixed.made.empty() == (fixed.bytes == bytes), "a fix changes the file");
     Require(!ostrelle::tool::WhyNotFixable(fixed.bytes), "a fixed file can be fixed again");

@@ -6,28 +6,28 @@
 namespace ostrelle::tool {
 
 // The file as bytes: encoding, byte order marks, line ends, end-of-file mark.
-void Encoding(const CheckInput& in, Findings& findings);
-void CrLineEnds(const CheckInput& in, Findings& findings);
-void ByteOrderMark(const CheckInput& in, Findings& findings);
-void DoubleByteOrderMark(const CheckInput& in, Findings& findings);
-void EndOfFileMark(const CheckInput& in, Findings& findings);
+void CheckEncoding(const CheckInput& in, Findings& findings);
+void CheckCrLineEnds(const CheckInput& in, Findings& findings);
+void CheckByteOrderMark(const CheckInput& in, Findings& findings);
+void CheckDoubleByteOrderMark(const CheckInput& in, Findings& findings);
+void CheckEndOfFileMark(const CheckInput& in, Findings& findings);
 
 // The weapon list's header, key and extent.
-void Headers(const CheckInput& in, Findings& findings);
-void Keys(const CheckInput& in, Findings& findings);
-void ListWithoutEquals(const CheckInput& in, Findings& findings);
-void EndedEarly(const CheckInput& in, Findings& findings);
-void BlankAfterEquals(const CheckInput& in, Findings& findings);
-void EmptyList(const CheckInput& in, Findings& findings);
+void CheckHeaders(const CheckInput& in, Findings& findings);
+void CheckKeys(const CheckInput& in, Findings& findings);
+void CheckListWithoutEquals(const CheckInput& in, Findings& findings);
+void CheckEndedEarly(const CheckInput& in, Findings& findings);
+void CheckBlankAfterEquals(const CheckInput& in, Findings& findings);
+void CheckEmptyList(const CheckInput& in, Findings& findings);
 
 // The names in the list.
-void NulInName(const CheckInput& in, Findings& findings);
-void Names(const CheckInput& in, Findings& findings);
-void Catalogue(const CheckInput& in, Findings& findings);
-void Duplicates(const CheckInput& in, Findings& findings);
+void CheckNulInName(const CheckInput& in, Findings& findings);
+void CheckNames(const CheckInput& in, Findings& findings);
+void CheckCatalogue(const CheckInput& in, Findings& findings);
+void CheckDuplicates(const CheckInput& in, Findings& findings);
 
 // The master switch.
-void MisplacedSwitch(const CheckInput& in, Findings& findings);
-void SwitchValue(const CheckInput& in, Findings& findings);
+void CheckMisplacedSwitch(const CheckInput& in, Findings& findings);
+void CheckSwitchValue(const CheckInput& in, Findings& findings);
 
 }  // namespace ostrelle::tool

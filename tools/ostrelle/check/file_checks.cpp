@@ -14,7 +14,7 @@ namespace ostrelle::tool {
 // The module reads bytes: in UTF-16 every ASCII character comes with a NUL,
 // so no line reads as the player wrote it, and nothing else there is to say
 // would help before the file is saved again.
-void Encoding(const CheckInput& in, Findings& findings) {
+void CheckEncoding(const CheckInput& in, Findings& findings) {
     if (in.reading.utf16.form == Utf16Form::None) {
         return;
     }
@@ -31,7 +31,7 @@ void Encoding(const CheckInput& in, Findings& findings) {
 // The module ends a line only at LF. A CR alone, as old Mac editors end
 // lines, stays inside the line, and the lines it was meant to end read as
 // one: whatever else that line seems to say follows from this.
-void CrLineEnds(const CheckInput& in, Findings& findings) {
+void CheckCrLineEnds(const CheckInput& in, Findings& findings) {
     for (const ListLineSeen& line : in.reading.listLines) {
         if (line.raw.find('\r') == std::string::npos) {
             continue;
@@ -71,7 +71,7 @@ void CrLineEnds(const CheckInput& in, Findings& findings) {
 
 // The list reader does not skip a byte order mark, so a header on the first
 // line is not one to it; the document reader skips the mark.
-void ByteOrderMark(const CheckInput& in, Findings& findings) {
+void CheckByteOrderMark(const CheckInput& in, Findings& findings) {
     if (!in.reading.hasBom) {
         return;
     }
@@ -94,7 +94,7 @@ void ByteOrderMark(const CheckInput& in, Findings& findings) {
 // which then reads as nothing it says: a [General] header is no header, and
 // the switch under it stands outside any section. A second mark in front of a
 // comment or a blank line hides nothing.
-void DoubleByteOrderMark(const CheckInput& in, Findings& findings) {
+void CheckDoubleByteOrderMark(const CheckInput& in, Findings& findings) {
     const std::vector<DocLineSeen>& lines = in.reading.docLines;
     if (!in.reading.hasBom || lines.empty() ||
         !std::string_view(lines[0].text).starts_with(kByteOrderMark)) {
@@ -124,7 +124,7 @@ void DoubleByteOrderMark(const CheckInput& in, Findings& findings) {
 
 // The list reader stops at the byte 0x1A (Ctrl-Z), an old end-of-file mark,
 // as the Windows C runtime's text mode does; the document reader reads on.
-void EndOfFileMark(const CheckInput& in, Findings& findings) {
+void CheckEndOfFileMark(const CheckInput& in, Findings& findings) {
     const std::vector<DocLineSeen>& lines = in.reading.docLines;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::size_t mark = lines[i].text.find('\x1A');

@@ -14,7 +14,7 @@ namespace ostrelle::tool {
 // Headers that name the weapons section for the document reader (any case,
 // any blanks) but not for the list reader. The document reader's line has no
 // byte order mark, which is the mark's own finding.
-void Headers(const CheckInput& in, Findings& findings) {
+void CheckHeaders(const CheckInput& in, Findings& findings) {
     for (const DocLineSeen& line : in.reading.docLines) {
         if (line.kind != LineKind::Section || !line.In(kListSection)) {
             continue;
@@ -49,7 +49,7 @@ void Headers(const CheckInput& in, Findings& findings) {
     }
 }
 
-void Keys(const CheckInput& in, Findings& findings) {
+void CheckKeys(const CheckInput& in, Findings& findings) {
     for (const DocLineSeen& line : in.reading.docLines) {
         if (line.kind != LineKind::KeyValue || !line.In(kListSection) ||
             !EqualsIgnoringCase(line.name, kListKey)) {
@@ -67,7 +67,7 @@ void Keys(const CheckInput& in, Findings& findings) {
     }
 }
 
-void ListWithoutEquals(const CheckInput& in, Findings& findings) {
+void CheckListWithoutEquals(const CheckInput& in, Findings& findings) {
     for (const DocLineSeen& line : in.reading.docLines) {
         if (line.kind != LineKind::Unrecognised || !line.In(kListSection)) {
             continue;
@@ -132,7 +132,7 @@ void ReportEndedEarly(const ListLineSeen& stop, const std::vector<const ListLine
 // A line that ends the list early cuts off the names a reading without it
 // would have found. Going on past each such line as if it were blank, one
 // scan finds them all: each line cuts off the names up to the next one.
-void EndedEarly(const CheckInput& in, Findings& findings) {
+void CheckEndedEarly(const CheckInput& in, Findings& findings) {
     ListState state = ListState::Outside;
     const ListLineSeen* stop = nullptr;
     std::vector<const ListLineSeen*> cut;
@@ -157,7 +157,7 @@ void EndedEarly(const CheckInput& in, Findings& findings) {
     report();
 }
 
-void BlankAfterEquals(const CheckInput& in, Findings& findings) {
+void CheckBlankAfterEquals(const CheckInput& in, Findings& findings) {
     for (const ListLineSeen& line : in.reading.listLines) {
         if (!line.reached || line.lineClass != ListLineClass::KeyAssignment ||
             line.step.action != ListAction::Append || line.text.empty() ||
@@ -172,7 +172,7 @@ void BlankAfterEquals(const CheckInput& in, Findings& findings) {
 }
 
 // Said only when nothing before explains it.
-void EmptyList(const CheckInput& in, Findings& findings) {
+void CheckEmptyList(const CheckInput& in, Findings& findings) {
     if (!in.weapons.empty() || !in.enabled || findings.AnyWarning()) {
         return;
     }

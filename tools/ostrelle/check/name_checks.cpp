@@ -22,7 +22,7 @@ bool IsUsualForm(std::string_view name) {
 }  // namespace
 
 // The list keeps a NUL inside a name; the game reads the name only up to it.
-void NulInName(const CheckInput& in, Findings& findings) {
+void CheckNulInName(const CheckInput& in, Findings& findings) {
     const std::vector<std::string>& written = in.reading.verdict.weaponNames;
     for (std::size_t i = 0; i < written.size() && i < in.weapons.size(); ++i) {
         if (written[i].find('\0') == std::string::npos) {
@@ -41,7 +41,7 @@ void NulInName(const CheckInput& in, Findings& findings) {
 // How each name is written. A name the catalogue lacks but could mean is the
 // catalogue check's; the vaguer findings here are for the names it cannot
 // explain.
-void Names(const CheckInput& in, Findings& findings) {
+void CheckNames(const CheckInput& in, Findings& findings) {
     for (std::size_t i = 0; i < in.weapons.size(); ++i) {
         const ListedWeapon& weapon = in.weapons[i];
         const WeaponLookup& lookup = in.lookups[i];
@@ -142,7 +142,7 @@ std::string UnknownMessage(std::string_view written, const std::vector<Suggestio
 
 // Each listed name against the weapons the game knows: a name it lacks, and a
 // weapon the module's press after each shot does not suit.
-void Catalogue(const CheckInput& in, Findings& findings) {
+void CheckCatalogue(const CheckInput& in, Findings& findings) {
     for (std::size_t i = 0; i < in.weapons.size(); ++i) {
         const ListedWeapon& weapon = in.weapons[i];
         const WeaponLookup& lookup = in.lookups[i];
@@ -187,7 +187,7 @@ void Catalogue(const CheckInput& in, Findings& findings) {
 
 // The game's name hash ignores case, so names that differ only in case name
 // the same weapon.
-void Duplicates(const CheckInput& in, Findings& findings) {
+void CheckDuplicates(const CheckInput& in, Findings& findings) {
     std::map<std::string_view, const ListedWeapon*, LessIgnoringCase> first;
     for (const ListedWeapon& weapon : in.weapons) {
         const auto [earlier, inserted] = first.try_emplace(weapon.name, &weapon);

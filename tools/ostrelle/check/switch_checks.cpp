@@ -9,7 +9,7 @@
 
 namespace ostrelle::tool {
 
-void MisplacedSwitch(const CheckInput& in, Findings& findings) {
+void CheckMisplacedSwitch(const CheckInput& in, Findings& findings) {
     for (const DocLineSeen& line : in.reading.docLines) {
         if (line.kind != LineKind::KeyValue || !EqualsIgnoringCase(line.name, kSwitchKey) ||
             line.In(kSwitchSection)) {
@@ -37,7 +37,7 @@ bool LooksLikeOff(std::string_view value) {
 
 }  // namespace
 
-void SwitchValue(const CheckInput& in, Findings& findings) {
+void CheckSwitchValue(const CheckInput& in, Findings& findings) {
     const DocLineSeen* line = in.switchLine;
     if (line == nullptr || line->value == "0" || !LooksLikeOff(line->value)) {
         return;

@@ -203,7 +203,8 @@ int Help(std::ostream& out) {
 }
 
 int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
-    const FixRun run = FixConfiguration(SystemFileAccess(), SystemFileWriter(), PathFromUtf8(file));
+    const FixOutcome run =
+        FixConfiguration(SystemFileAccess(), SystemFileWriter(), PathFromUtf8(file));
     if (!run.error.empty()) {
         err << "ostrelle: " << run.error << '\n';
     }

@@ -38,20 +38,20 @@ DryRun DryRunFix(FileAccess& files, const std::filesystem::path& file, const std
     const std::string bytes = ReadConfigurationFile(files, file);
     DryRun dryRun;
     if (std::optional<std::string> why = WhyNotFixable(bytes)) {
-        dryRun.run.untouched = std::move(*why);
-        dryRun.run.report = CheckBytes(name, bytes);
+        dryRun.outcome.untouched = std::move(*why);
+        dryRun.outcome.report = CheckBytes(name, bytes);
         return dryRun;
     }
-    FixResult fixed = FixBytes(bytes);
-    dryRun.run.made = std::move(fixed.made);
-    dryRun.run.settled = fixed.settled;
-    dryRun.run.report = CheckBytes(name, fixed.bytes);
+    FixedText fixed = FixBytes(bytes);
+    dryRun.outcome.made = std::move(fixed.made);
+    dryRun.outcome.settled = fixed.settled;
+    dryRun.outcome.report = CheckBytes(name, fixed.bytes);
     dryRun.diff = UnifiedDiff(name, bytes, fixed.bytes, fixed.origins);
     return dryRun;
 }
 
 std::string FormatDryRun(const DryRun& dryRun) {
-    const FixRun& run = dryRun.run;
+    const FixOutcome& run = dryRun.outcome;
     std::ostringstream out;
     out << "dry run:  --fix would ";
     if (!run.untouched.empty()) {
@@ -65,7 +65,7 @@ std::string FormatDryRun(const DryRun& dryRun) {
     }
     out << "fix " << run.made.size() << (run.made.size() == 1 ? " slip" : " slips")
         << ", at their lines in the file" << kNothingWritten;
-    for (const MadeFix& made : run.made) {
+    for (const AppliedFix& made : run.made) {
         std::string where = "line " + std::to_string(made.line);
         where.resize(std::max<std::size_t>(where.size(), 10), ' ');
         out << "  " << where << WouldMake(made.change) << '\n';
@@ -79,10 +79,11 @@ std::string FormatDryRun(const DryRun& dryRun) {
 }
 
 std::string FormatDryRunJson(const DryRun& dryRun) {
-    Json fields = JsonOf(FixJson(dryRun.run));
+    Json fields = JsonOf(FixJson(dryRun.outcome));
     fields["dryRun"] = true;
     fields["diff"] = JsonText(dryRun.diff);
-    return FormatReportJson(dryRun.run.report, ToJsonPart(std::move(fields)), dryRun.ExitStatus());
+    return FormatReportJson(dryRun.outcome.report, ToJsonPart(std::move(fields)),
+                            dryRun.ExitStatus());
 }
 
 }  // namespace ostrelle::tool

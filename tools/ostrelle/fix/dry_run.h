@@ -10,8 +10,8 @@
 namespace ostrelle::tool {
 
 struct DryRun {
-    FixRun run;        // as --fix would leave the file, with no backup
-    std::string diff;  // of the file and what --fix would write; empty when the same
+    FixOutcome outcome;  // as --fix would leave the file, with no backup
+    std::string diff;    // of the file and what --fix would write; empty when the same
 
     // 1 when --fix would change the file, 0 when it would not.
     int ExitStatus() const;

@@ -22,11 +22,11 @@ bool Untouchable(const TextLine& line) {
     return line.content.find_first_of("\r\x1A") != std::string::npos;
 }
 
-TextFile Apply(const TextFile& file, const std::vector<const Fix*>& fixes) {
+TextFile Apply(const TextFile& file, const std::vector<const ProposedFix*>& fixes) {
     std::vector<const LineEdit*> edits;
     TextFile next = file;
     next.lines.clear();
-    for (const Fix* fix : fixes) {
+    for (const ProposedFix* fix : fixes) {
         next.byteOrderMark = next.byteOrderMark && !fix->dropByteOrderMark;
         for (const LineEdit& edit : fix->edits) {
             edits.push_back(&edit);
@@ -62,7 +62,7 @@ std::set<std::string> MeantNames(const std::vector<std::string>& names) {
 // that a line holding "=" then ends before names further down) or can no
 // longer be fixed (a first line moved away can leave bytes at the start that
 // read as a UTF-16 byte order mark).
-bool Spoils(const TextFile& file, const std::vector<const Fix*>& fixes,
+bool Spoils(const TextFile& file, const std::vector<const ProposedFix*>& fixes,
             const std::set<std::string>& before) {
     const std::string bytes = JoinTextFile(Apply(file, fixes));
     if (WhyNotFixable(bytes)) {
@@ -74,12 +74,12 @@ bool Spoils(const TextFile& file, const std::vector<const Fix*>& fixes,
 
 // The fixes of one round, by line. Two fixes never touch the same line in
 // one round: the later waits for the next, which sees the first made.
-std::vector<Fix> ProposeFixes(const Round& round) {
-    std::vector<Fix> proposed;
+std::vector<ProposedFix> ProposeFixes(const Round& round) {
+    std::vector<ProposedFix> proposed;
     std::set<std::size_t> touched;
     for (const Finding& finding : round.findings) {
         const Fixer fixer = FixerOf(finding.code);
-        std::optional<Fix> fix = fixer == nullptr ? std::nullopt : fixer(finding, round);
+        std::optional<ProposedFix> fix = fixer == nullptr ? std::nullopt : fixer(finding, round);
         if (!fix || std::any_of(fix->edits.begin(), fix->edits.end(), [&](const LineEdit& edit) {
                 const TextLine* line = round.Line(edit.line);
                 return line == nullptr || Untouchable(*line) || touched.contains(edit.line);
@@ -101,9 +101,9 @@ std::vector<Fix> ProposeFixes(const Round& round) {
 // those chosen before them: the whole run when it spoils nothing, else each
 // half in turn. A few fixes that spoil among many then cost a few readings of
 // the file each, where trying the fixes one by one would read it once per fix.
-void ChooseFrom(const TextFile& file, const std::vector<Fix>& proposed, std::size_t first,
+void ChooseFrom(const TextFile& file, const std::vector<ProposedFix>& proposed, std::size_t first,
                 std::size_t last, const std::set<std::string>& before,
-                std::vector<const Fix*>& chosen) {
+                std::vector<const ProposedFix*>& chosen) {
     if (first == last) {
         return;
     }
@@ -124,12 +124,12 @@ void ChooseFrom(const TextFile& file, const std::vector<Fix>& proposed, std::siz
 
 // All of them when together they spoil nothing, as nearly always; else those
 // that, taken in order, spoil nothing with those taken before.
-std::vector<Fix> ChooseFixes(const TextFile& file, std::vector<Fix> proposed,
-                             const std::set<std::string>& before) {
-    std::vector<const Fix*> chosen;
+std::vector<ProposedFix> ChooseFixes(const TextFile& file, std::vector<ProposedFix> proposed,
+                                     const std::set<std::string>& before) {
+    std::vector<const ProposedFix*> chosen;
     ChooseFrom(file, proposed, 0, proposed.size(), before, chosen);
-    std::vector<Fix> fixes;
-    for (const Fix* fix : chosen) {
+    std::vector<ProposedFix> fixes;
+    for (const ProposedFix* fix : chosen) {
         fixes.push_back(std::move(proposed[static_cast<std::size_t>(fix - proposed.data())]));
     }
     return fixes;
@@ -138,9 +138,9 @@ std::vector<Fix> ChooseFixes(const TextFile& file, std::vector<Fix> proposed,
 // The fixes of one round on the file, whose bytes are text. The check's
 // reading of the file is let go before the fixes are weighed, each weighing
 // making the text of a candidate file.
-std::vector<Fix> FixesOfRound(const TextFile& file, std::string_view text,
-                              std::deque<std::string>& texts) {
-    std::vector<Fix> proposed;
+std::vector<ProposedFix> FixesOfRound(const TextFile& file, std::string_view text,
+                                      std::deque<std::string>& texts) {
+    std::vector<ProposedFix> proposed;
     std::set<std::string> before;
     {
         const ConfigurationReading reading = ReadConfigurationBytes(text);
@@ -178,30 +178,30 @@ std::optional<std::string> WhyNotFixable(std::string_view bytes) {
 
 // The first round reads the bytes as they came: the file split and joined
 // again is the same bytes.
-FixResult FixBytes(std::string_view bytes) {
+FixedText FixBytes(std::string_view bytes) {
     std::deque<std::string> texts;
     TextFile file = SplitTextFile(bytes);
-    FixResult result;
+    FixedText result;
     std::string current;  // the file as the last round left it
     for (int round = 0;; ++round) {
-        std::vector<Fix> fixes = FixesOfRound(file, round == 0 ? bytes : current, texts);
+        std::vector<ProposedFix> fixes = FixesOfRound(file, round == 0 ? bytes : current, texts);
         if (fixes.empty() || round == kFixRounds) {
             result.bytes = round == 0 ? std::string(bytes) : std::move(current);
             result.settled = fixes.empty();
             result.origins = LineOrigins(file);
             return result;
         }
-        std::vector<const Fix*> made;
-        for (const Fix& fix : fixes) {
+        std::vector<const ProposedFix*> made;
+        for (const ProposedFix& fix : fixes) {
             made.push_back(&fix);
         }
         file = Apply(file, made);
         current = JoinTextFile(file);
-        for (Fix& fix : fixes) {
+        for (ProposedFix& fix : fixes) {
             result.made.push_back(std::move(fix.made));
         }
         std::stable_sort(result.made.begin(), result.made.end(),
-                         [](const MadeFix& a, const MadeFix& b) { return a.line < b.line; });
+                         [](const AppliedFix& a, const AppliedFix& b) { return a.line < b.line; });
     }
 }
 

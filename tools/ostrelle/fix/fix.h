@@ -13,15 +13,18 @@
 
 namespace ostrelle::tool {
 
-struct MadeFix {
+// One fix that was made, as the report lists it.
+struct AppliedFix {
     std::size_t line = 0;                   // in the file before any fix
     FindingCode code = FindingCode::Utf16;  // the finding it answers
     std::string change;                     // what was done, for people
 };
 
-struct FixResult {
+// The file's text after the fixes, with what was fixed and where each line
+// came from. Nothing is written: writing the file is fix_file's task.
+struct FixedText {
     std::string bytes;
-    std::vector<MadeFix> made;  // by line; those of one line in the order made
+    std::vector<AppliedFix> made;  // by line; those of one line in the order made
     // For each line of bytes, split at LF: the line of the input (from 1) it
     // was made from, a copy or an edit of it.
     std::vector<std::size_t> origins;
@@ -39,6 +42,6 @@ inline constexpr int kFixRounds = 10;
 std::optional<std::string> WhyNotFixable(std::string_view bytes);
 
 // The file with its slips fixed. Slips without one clear fix stay as they are.
-FixResult FixBytes(std::string_view bytes);
+FixedText FixBytes(std::string_view bytes);
 
 }  // namespace ostrelle::tool

@@ -79,17 +79,17 @@ std::string ChangedMeanwhile(const fs::path& file) {
 
 }  // namespace
 
-FixRun FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& file) {
+FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& file) {
     const fs::path target = FileBehindLinks(files, file);
     const FileAsRead read = ReadWithState(files, writer, file, target);
     const std::string& bytes = read.bytes;
-    FixRun run;
+    FixOutcome run;
     run.report = CheckBytes(PathText(file), bytes);
     if (std::optional<std::string> why = WhyNotFixable(bytes)) {
         run.untouched = std::move(*why);
         return run;
     }
-    FixResult fixed = FixBytes(bytes);
+    FixedText fixed = FixBytes(bytes);
     run.made = std::move(fixed.made);
     run.settled = fixed.settled;
     if (run.made.empty()) {

@@ -17,6 +17,7 @@ namespace ostrelle::tool {
 
 // Reads through files and writes through writer. Throws CheckError when the
 // file cannot be read.
-FixRun FixConfiguration(FileAccess& files, FileWriter& writer, const std::filesystem::path& file);
+FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer,
+                            const std::filesystem::path& file);
 
 }  // namespace ostrelle::tool

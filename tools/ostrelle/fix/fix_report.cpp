@@ -13,9 +13,9 @@ namespace {
 
 constexpr int kWriteError = 2;
 
-Json FixesJson(const std::vector<MadeFix>& made) {
+Json FixesJson(const std::vector<AppliedFix>& made) {
     Json json = Json::array();
-    for (const MadeFix& fix : made) {
+    for (const AppliedFix& fix : made) {
         json.push_back({{"line", fix.line},
                         {"code", std::string(CodeName(fix.code))},
                         {"change", JsonText(fix.change)}});
@@ -23,7 +23,7 @@ Json FixesJson(const std::vector<MadeFix>& made) {
     return json;
 }
 
-Json FixFieldsJson(const FixRun& run) {
+Json FixFieldsJson(const FixOutcome& run) {
     return {{"fixed", FixesJson(run.made)},
             {"backup", JsonTextUnlessEmpty(run.backup)},
             {"settled", run.settled},
@@ -33,15 +33,15 @@ Json FixFieldsJson(const FixRun& run) {
 
 }  // namespace
 
-int FixRun::ExitStatus() const {
+int FixOutcome::ExitStatus() const {
     return error.empty() ? report.ExitStatus() : kWriteError;
 }
 
-bool FixRun::HasReport() const {
+bool FixOutcome::HasReport() const {
     return error.empty() || refused;
 }
 
-std::string FormatFixSummary(const FixRun& run) {
+std::string FormatFixSummary(const FixOutcome& run) {
     std::ostringstream out;
     if (!run.untouched.empty()) {
         out << "fixed:    nothing, as " << run.untouched << "; the file is unchanged\n\n";
@@ -53,7 +53,7 @@ std::string FormatFixSummary(const FixRun& run) {
     }
     out << "fixed:    " << run.made.size() << (run.made.size() == 1 ? " slip" : " slips")
         << ", at their lines in the original\n";
-    for (const MadeFix& made : run.made) {
+    for (const AppliedFix& made : run.made) {
         std::string where = "line " + std::to_string(made.line);
         where.resize(std::max<std::size_t>(where.size(), 10), ' ');
         out << "  " << where << made.change << '\n';
@@ -73,11 +73,11 @@ std::string FormatFixSummary(const FixRun& run) {
     return out.str();
 }
 
-JsonPart FixJson(const FixRun& run) {
+JsonPart FixJson(const FixOutcome& run) {
     return ToJsonPart(FixFieldsJson(run));
 }
 
-std::string FormatFixJson(const std::string& file, const FixRun& run) {
+std::string FormatFixJson(const std::string& file, const FixOutcome& run) {
     if (!run.HasReport()) {
         return FormatJson({{"file", JsonText(file)},
                            {"error", JsonText(run.error)},

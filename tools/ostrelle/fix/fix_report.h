@@ -13,9 +13,12 @@
 
 namespace ostrelle::tool {
 
-struct FixRun {
+// What fixing a file came to: the fixes made and where the original went,
+// or why nothing was written, with the check's report of the file as it
+// stands afterwards.
+struct FixOutcome {
     CheckReport report;  // of the file as it stands afterwards
-    std::vector<MadeFix> made;
+    std::vector<AppliedFix> made;
     bool settled = true;
     std::string untouched;  // why the file was left alone, when it cannot be rewritten
     std::string backup;     // where the original went; empty when nothing was written
@@ -34,15 +37,15 @@ struct FixRun {
 };
 
 // What was fixed and where the original went, to stand above the report.
-std::string FormatFixSummary(const FixRun& run);
+std::string FormatFixSummary(const FixOutcome& run);
 
 // The report in JSON with "fixed", "backup", "settled", "untouched" and
 // "inPlace" (and "error" when the file may not be written), or, when a write
 // failed, the error with "backup".
-std::string FormatFixJson(const std::string& file, const FixRun& run);
+std::string FormatFixJson(const std::string& file, const FixOutcome& run);
 
 // "fixed", "backup", "settled", "untouched" and "inPlace", the fields the
 // fix puts in the report's JSON.
-JsonPart FixJson(const FixRun& run);
+JsonPart FixJson(const FixOutcome& run);
 
 }  // namespace ostrelle::tool

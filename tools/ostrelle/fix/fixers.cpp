@@ -36,15 +36,15 @@ std::string_view Indent(std::string_view content) {
     return content.substr(0, length);
 }
 
-Fix Rewrite(const Round& round, std::size_t number, const TextLine& line, std::string_view content,
-            std::string change) {
+ProposedFix Rewrite(const Round& round, std::size_t number, const TextLine& line,
+                    std::string_view content, std::string change) {
     return {{{number, {round.Derived(line, content)}}}, false, {0, {}, std::move(change)}};
 }
 
 // The remark goes above the line it followed, as a comment line of its own
 // with the line's indent; keep is what stays of the line.
-Fix MoveRemarkAbove(const Round& round, std::size_t number, const TextLine& line,
-                    std::string_view remark, std::string_view keep) {
+ProposedFix MoveRemarkAbove(const Round& round, std::size_t number, const TextLine& line,
+                            std::string_view remark, std::string_view keep) {
     const std::string indent(Indent(line.content));
     return {
         {{number, {round.Derived(line, indent + std::string(remark)), round.Derived(line, keep)}}},
@@ -55,21 +55,21 @@ Fix MoveRemarkAbove(const Round& round, std::size_t number, const TextLine& line
              Printable(TrimListLine(keep))}};
 }
 
-std::optional<Fix> DropByteOrderMark(const Finding&, const Round& round) {
+std::optional<ProposedFix> DropByteOrderMark(const Finding&, const Round& round) {
     if (!round.file.byteOrderMark) {
         return std::nullopt;
     }
-    return Fix{{},
-               true,
-               {0,
-                {},
-                "removed the byte order mark (UTF-8 BOM) that hid " + ListHeader() +
-                    " from the weapon list reader"}};
+    return ProposedFix{{},
+                       true,
+                       {0,
+                        {},
+                        "removed the byte order mark (UTF-8 BOM) that hid " + ListHeader() +
+                            " from the weapon list reader"}};
 }
 
 // Saving without a mark drops every one; the rest must be UTF-8 for an
 // editor to still read the file as such without the mark.
-std::optional<Fix> DropByteOrderMarks(const Finding&, const Round& round) {
+std::optional<ProposedFix> DropByteOrderMarks(const Finding&, const Round& round) {
     const TextLine* first = round.Line(1);
     if (first == nullptr || !round.file.byteOrderMark ||
         !std::string_view(first->content).starts_with(kByteOrderMark) ||
@@ -81,14 +81,14 @@ std::optional<Fix> DropByteOrderMarks(const Finding&, const Round& round) {
     while (content.starts_with(kByteOrderMark)) {
         content.remove_prefix(kByteOrderMark.size());
     }
-    Fix fix = Rewrite(round, 1, *first, content,
-                      "removed the byte order marks (UTF-8 BOM) that hid " +
-                          Printable(TrimListLine(content)) + " on line 1 from the module");
+    ProposedFix fix = Rewrite(round, 1, *first, content,
+                              "removed the byte order marks (UTF-8 BOM) that hid " +
+                                  Printable(TrimListLine(content)) + " on line 1 from the module");
     fix.dropByteOrderMark = true;
     return fix;
 }
 
-std::optional<Fix> SpellHeader(const Finding& finding, const Round& round) {
+std::optional<ProposedFix> SpellHeader(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     if (line == nullptr) {
         return std::nullopt;
@@ -103,7 +103,7 @@ std::optional<Fix> SpellHeader(const Finding& finding, const Round& round) {
 
 // Only a remark that starts with ";" is clearly one; other text after the
 // bracket stays for the player to place.
-std::optional<Fix> MoveHeaderRemark(const Finding& finding, const Round& round) {
+std::optional<ProposedFix> MoveHeaderRemark(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     if (line == nullptr) {
         return std::nullopt;
@@ -122,7 +122,7 @@ std::optional<Fix> MoveHeaderRemark(const Finding& finding, const Round& round) 
                            std::string_view(line->content).substr(0, end));
 }
 
-std::optional<Fix> SpellKey(const Finding& finding, const Round& round) {
+std::optional<ProposedFix> SpellKey(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     const std::size_t equals = line == nullptr ? std::string::npos : line->content.find('=');
     if (equals == std::string::npos) {
@@ -137,7 +137,7 @@ std::optional<Fix> SpellKey(const Finding& finding, const Round& round) {
 
 // The key alone, perhaps with a colon: anything more after it is not clearly
 // the first name.
-std::optional<Fix> AddEquals(const Finding& finding, const Round& round) {
+std::optional<ProposedFix> AddEquals(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     if (line == nullptr) {
         return std::nullopt;
@@ -154,7 +154,7 @@ std::optional<Fix> AddEquals(const Finding& finding, const Round& round) {
                    Printable(text) + " -> " + ListStart());
 }
 
-std::optional<Fix> RemoveBlankAfterEquals(const Finding& finding, const Round& round) {
+std::optional<ProposedFix> RemoveBlankAfterEquals(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     const std::size_t equals = line == nullptr ? std::string::npos : line->content.find('=');
     if (equals == std::string::npos) {
@@ -165,18 +165,18 @@ std::optional<Fix> RemoveBlankAfterEquals(const Finding& finding, const Round& r
     if (name.empty()) {
         return std::nullopt;
     }
-    return Fix{{{finding.line,
-                 {round.Derived(*line, content.substr(0, equals + 1)),
-                  round.Derived(*line, std::string(Indent(content)) + std::string(name))}}},
-               false,
-               {0,
-                {},
-                "removed the blank after " + ListStart() + " and put " + DisplayName(name) +
-                    " on a line of its own"}};
+    return ProposedFix{{{finding.line,
+                         {round.Derived(*line, content.substr(0, equals + 1)),
+                          round.Derived(*line, std::string(Indent(content)) + std::string(name))}}},
+                       false,
+                       {0,
+                        {},
+                        "removed the blank after " + ListStart() + " and put " + DisplayName(name) +
+                            " on a line of its own"}};
 }
 
 // The name is the value of a List= line, or a whole line of the list.
-std::optional<Fix> MoveNameRemark(const Finding& finding, const Round& round) {
+std::optional<ProposedFix> MoveNameRemark(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     const ListLineSeen* seen = round.reading.ListLine(finding.line);
     if (line == nullptr || seen == nullptr) {
@@ -200,7 +200,7 @@ std::optional<Fix> MoveNameRemark(const Finding& finding, const Round& round) {
 
 // Only a remark after a value the check reads as meant to be 0: what stands
 // before the ";" is the value.
-std::optional<Fix> MoveSwitchRemark(const Finding& finding, const Round& round) {
+std::optional<ProposedFix> MoveSwitchRemark(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     const std::size_t equals = line == nullptr ? std::string::npos : line->content.find('=');
     if (equals == std::string::npos) {
@@ -220,7 +220,7 @@ std::optional<Fix> MoveSwitchRemark(const Finding& finding, const Round& round) 
 // this is the only stray one, it does not stand inside the list cutting
 // names off, where the player may have meant the names after it or not, and
 // no second byte order mark hides line 1, which may be [General] itself.
-std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
+std::optional<ProposedFix> MoveSwitch(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     if (line == nullptr || round.input.switchLine != nullptr || round.straySwitches != 1 ||
         round.Found(finding.line, FindingCode::ListEndedEarly) ||
@@ -240,7 +240,8 @@ std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
         }
     }
     const std::string written = Quoted(TrimListLine(line->content));
-    Fix fix{{{finding.line, {}}}, false, {0, {}, "moved " + written + " under " + SwitchHeader()}};
+    ProposedFix fix{
+        {{finding.line, {}}}, false, {0, {}, "moved " + written + " under " + SwitchHeader()}};
     const TextLine header = round.Derived(*line, SwitchHeader());
     const TextLine* generalLine = general == nullptr ? nullptr : round.Line(general->number);
     const TextLine* firstLine = firstHeader == nullptr ? nullptr : round.Line(firstHeader->number);
@@ -257,7 +258,7 @@ std::optional<Fix> MoveSwitch(const Finding& finding, const Round& round) {
     return fix;
 }
 
-std::optional<Fix> RemoveDuplicate(const Finding& finding, const Round& round) {
+std::optional<ProposedFix> RemoveDuplicate(const Finding& finding, const Round& round) {
     const TextLine* line = round.Line(finding.line);
     const ListLineSeen* seen = round.reading.ListLine(finding.line);
     const auto again = round.weaponOnLine.find(finding.line);
@@ -270,12 +271,12 @@ std::optional<Fix> RemoveDuplicate(const Finding& finding, const Round& round) {
     if (firstLine == nullptr) {
         return std::nullopt;
     }
-    Fix fix{{{finding.line, {}}},
-            false,
-            {0,
-             {},
-             "removed " + DisplayName(round.input.weapons[again->second].name) +
-                 ", listed before on line " + std::to_string(firstLine->origin)}};
+    ProposedFix fix{{{finding.line, {}}},
+                    false,
+                    {0,
+                     {},
+                     "removed " + DisplayName(round.input.weapons[again->second].name) +
+                         ", listed before on line " + std::to_string(firstLine->origin)}};
     if (seen->lineClass == ListLineClass::KeyAssignment) {
         const std::string_view content = line->content;
         fix.edits[0].with = {round.Derived(*line, content.substr(0, content.find('=') + 1))};

@@ -24,10 +24,13 @@ struct LineEdit {
     std::vector<TextLine> with;  // what stands in its place; nothing removes it
 };
 
-struct Fix {
+// A fixer's proposal for one finding. It is a proposal only: the round
+// applies it when it spoils nothing the other fixes of the round leave right,
+// and records it as made.
+struct ProposedFix {
     std::vector<LineEdit> edits;
     bool dropByteOrderMark = false;
-    MadeFix made;  // its line and code are filled in by the round
+    AppliedFix made;  // its line and code are filled in by the round
 };
 
 // What one round of fixes works from: the file as it stands and what the
@@ -58,7 +61,7 @@ struct Round {
     bool Found(std::size_t line, FindingCode code) const { return found.contains({line, code}); }
 };
 
-using Fixer = std::optional<Fix> (*)(const Finding& finding, const Round& round);
+using Fixer = std::optional<ProposedFix> (*)(const Finding& finding, const Round& round);
 
 // The fixer of findings of that code, or nullptr when they have no clear fix.
 Fixer FixerOf(FindingCode code);

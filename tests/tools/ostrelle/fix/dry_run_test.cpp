@@ -258,11 +258,11 @@ TEST(DryRunSummary, WordsEveryFixAsOneItWouldMake) {
     std::set<std::string> codes;
     for (const char* file : files) {
         ostrelle::tool::DryRun dryRun;
-        dryRun.run.made = ostrelle::tool::FixBytes(file).made;
+        dryRun.outcome.made = ostrelle::tool::FixBytes(file).made;
         std::istringstream summary(ostrelle::tool::FormatDryRun(dryRun));
         std::string line;
         std::getline(summary, line);
-        for (const ostrelle::tool::MadeFix& made : dryRun.run.made) {
+        for (const ostrelle::tool::AppliedFix& made : dryRun.outcome.made) {
             codes.insert(std::string(ostrelle::tool::CodeName(made.code)));
             std::getline(summary, line);
             EXPECT_TRUE(std::regex_match(line, wording)) << line;
@@ -276,8 +276,9 @@ TEST(DryRunSummary, WordsEveryFixAsOneItWouldMake) {
 
 TEST(DryRunSummary, SaysWhenTheFixesWouldNotSettle) {
     ostrelle::tool::DryRun dryRun;
-    dryRun.run.made = {{3, ostrelle::tool::FindingCode::SectionSpelling, "[weapons] -> [Weapons]"}};
-    dryRun.run.settled = false;
+    dryRun.outcome.made = {
+        {3, ostrelle::tool::FindingCode::SectionSpelling, "[weapons] -> [Weapons]"}};
+    dryRun.outcome.settled = false;
     dryRun.diff = "--- x\n+++ x\n";
     EXPECT_EQ(ostrelle::tool::FormatDryRun(dryRun),
               "dry run:  --fix would fix 1 slip, at their lines in the file; nothing was "

@@ -26,7 +26,7 @@ using ostrelle::tool::FileAsRead;
 using ostrelle::tool::FileState;
 using ostrelle::tool::FileWriter;
 using ostrelle::tool::FixConfiguration;
-using ostrelle::tool::FixRun;
+using ostrelle::tool::FixOutcome;
 using ostrelle::tool::Json;
 using ostrelle::tool::PrintableWhole;
 using ostrelle::tool::Refusal;
@@ -322,7 +322,7 @@ TEST_P(EditDuringFix, KeepsTheEditAndWritesNothing) {
         names.insert("Other.ini");
     }
     EditingWriter writer(GetParam());
-    const FixRun run = FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file);
+    const FixOutcome run = FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file);
     ASSERT_NE(writer.saved, "");
     EXPECT_EQ(run.ExitStatus(), 2);
     EXPECT_EQ(ReadBytes(file), writer.saved);
@@ -420,7 +420,7 @@ TEST_F(FixFile, JsonSaysWhyACrOnlyFileIsUntouched) {
 // When the rounds run out with fixes still to make, the summary says so
 // above the report of what is left.
 TEST(FixSummary, SaysWhenTheFixesDidNotSettle) {
-    FixRun run;
+    FixOutcome run;
     run.made = {{3, ostrelle::tool::FindingCode::SectionSpelling, "[weapons] -> [Weapons]"}};
     run.backup = "Ostrelle.ini.bak";
     run.settled = false;
@@ -484,7 +484,7 @@ class FailedWrite : public FixFile, public testing::WithParamInterface<Failure> 
 TEST_P(FailedWrite, LeavesTheOriginalWhole) {
     const fs::path file = Write(kSlips);
     FailingWriter writer(GetParam().step);
-    const FixRun run = FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file);
+    const FixOutcome run = FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file);
     EXPECT_EQ(run.ExitStatus(), 2);
     EXPECT_EQ(ReadBytes(file), kSlips);
     const std::string backup = file.string() + ".bak";

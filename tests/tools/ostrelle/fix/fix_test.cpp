@@ -15,11 +15,11 @@
 namespace {
 
 using namespace std::string_literals;
+using ostrelle::tool::AppliedFix;
 using ostrelle::tool::CheckBytes;
 using ostrelle::tool::CheckReport;
 using ostrelle::tool::FixBytes;
-using ostrelle::tool::FixResult;
-using ostrelle::tool::MadeFix;
+using ostrelle::tool::FixedText;
 using ostrelle::tool::PrintableWhole;
 using testing_support::PrintTo;
 using tool_testing::CodesAtLines;
@@ -38,11 +38,11 @@ class FixCases : public testing::TestWithParam<FixCase> {};
 
 TEST_P(FixCases, GiveExactlyTheseBytes) {
     const FixCase& c = GetParam();
-    const FixResult result = FixBytes(c.before);
+    const FixedText result = FixBytes(c.before);
     EXPECT_EQ(PrintableWhole(result.bytes), PrintableWhole(c.after));
     EXPECT_EQ(CodesAtLines(result.made), c.made);
     EXPECT_TRUE(result.settled);
-    for (const MadeFix& made : result.made) {
+    for (const AppliedFix& made : result.made) {
         EXPECT_FALSE(made.change.empty()) << ostrelle::tool::CodeName(made.code);
     }
 }
@@ -50,7 +50,7 @@ TEST_P(FixCases, GiveExactlyTheseBytes) {
 // A fixed file has nothing more to fix.
 TEST_P(FixCases, FixingAgainChangesNothing) {
     const std::string once = FixBytes(GetParam().before).bytes;
-    const FixResult twice = FixBytes(once);
+    const FixedText twice = FixBytes(once);
     EXPECT_EQ(twice.bytes, once);
     EXPECT_EQ(CodesAtLines(twice.made), std::vector<std::string>{});
 }
@@ -210,7 +210,7 @@ class NeverGuessed : public testing::TestWithParam<LeftAlone> {};
 
 TEST_P(NeverGuessed, FileStaysAsItIsAndTheFindingStays) {
     const LeftAlone& c = GetParam();
-    const FixResult result = FixBytes(c.content);
+    const FixedText result = FixBytes(c.content);
     EXPECT_EQ(PrintableWhole(result.bytes), PrintableWhole(c.content));
     EXPECT_EQ(CodesAtLines(result.made), std::vector<std::string>{});
     const std::vector<std::string> found = CodesAtLines(CheckBytes("x", c.content).findings);
@@ -316,7 +316,7 @@ TEST(FixProperties, HoldForFilesOfAwkwardLines) {
         if (coin(random)) {
             bytes.resize(bytes.size() - ending.size());
         }
-        const FixResult result = FixBytes(bytes);
+        const FixedText result = FixBytes(bytes);
         SCOPED_TRACE(PrintableWhole(bytes));
         EXPECT_TRUE(result.settled);
         EXPECT_EQ(result.bytes.ends_with(ending), bytes.ends_with(ending));
@@ -350,7 +350,7 @@ TEST(FixAmongMany, OnlyTheFixThatCutsAListOffStays) {
             before += "WEAPON_REPEATER_CARBINE ; rI\r\n";
             after += i == 0 ? "" : "; rI\r\n";
         }
-        const FixResult result = FixBytes(before);
+        const FixedText result = FixBytes(before);
         EXPECT_EQ(result.bytes, after) << names << " names";
         EXPECT_EQ(result.made.size(), 2 * names - 1) << names << " names";
         EXPECT_EQ(CodesAtLines(CheckBytes("Ostrelle.ini", result.bytes).findings),

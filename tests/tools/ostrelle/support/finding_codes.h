@@ -9,7 +9,7 @@
 
 namespace tool_testing {
 
-// Of Finding or MadeFix: each item's code as its name, such as "name-case".
+// Of Finding or AppliedFix: each item's code as its name, such as "name-case".
 template <typename Item>
 std::vector<std::string> CodeNames(const std::vector<Item>& items) {
     std::vector<std::string> names;
