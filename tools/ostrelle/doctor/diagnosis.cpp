@@ -32,7 +32,8 @@ std::string Sentence(std::string text) {
 class Doctor {
   public:
     Doctor(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
-           const std::optional<SteamLaunch>& steam, const std::optional<HeroicLaunch>& heroic)
+           const std::optional<SteamLaunch>& steam, const std::optional<HeroicLaunch>& heroic,
+           std::optional<std::int64_t> lastPlayed)
         : files_(files),
           folder_(folder),
           steam_(steam),
@@ -41,6 +42,7 @@ class Doctor {
           below_(files, folder, listing_) {
         report_.toolVersion = toolVersion;
         report_.folder = PathText(files.Absolute(folder));
+        report_.lastPlayed = steam ? steam->lastPlayed : lastPlayed;
     }
 
     DoctorReport Run() {
@@ -203,8 +205,9 @@ class Doctor {
 
 DoctorReport Diagnose(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
                       const std::optional<SteamLaunch>& steam,
-                      const std::optional<HeroicLaunch>& heroic) {
-    return Doctor(files, folder, toolVersion, steam, heroic).Run();
+                      const std::optional<HeroicLaunch>& heroic,
+                      std::optional<std::int64_t> lastPlayed) {
+    return Doctor(files, folder, toolVersion, steam, heroic, lastPlayed).Run();
 }
 
 }  // namespace ostrelle::tool

@@ -263,6 +263,7 @@ Json DoctorReportJson(const DoctorReport& report) {
         json["copies"].push_back(JsonText(copy));
     }
     json["proton"] = ProtonJson(report.proton);
+    json["lastPlayed"] = report.lastPlayed ? Json(*report.lastPlayed) : Json(nullptr);
     json["check"] = CheckJson(report);
     json["missing"] = report.Missing();
     json["warnings"] = report.Warnings();

@@ -150,14 +150,14 @@ void JudgeByLoaderLog(DoctorReport& report, const LoaderLog& log) {
              ", where the loader looks for plugins");
 }
 
-// Under Proton, Steam says when the game last started; a start since both
-// the module and the loader were put in place that left no host's log
-// means the loader or the host did not run.
+// Steam says when the game last started; a start since both the module and
+// the loader were put in place that left no host's log means the loader or
+// the host did not run.
 bool PlayedWithoutHost(const DoctorReport& report) {
-    if (!report.proton || !report.proton->lastPlayed) {
+    if (!report.lastPlayed) {
         return false;
     }
-    const std::int64_t played = *report.proton->lastPlayed;
+    const std::int64_t played = *report.lastPlayed;
     for (const Role role : {Role::Module, Role::Loader}) {
         const PartReport& part = Part(report, role);
         if (part.state != PartState::Found || !part.modified || *part.modified >= played) {
@@ -167,6 +167,33 @@ bool PlayedWithoutHost(const DoctorReport& report) {
     const bool logSince =
         report.hostLog && report.hostLog->modified && *report.hostLog->modified >= played;
     return !logSince;
+}
+
+// Under Proton, wine most likely loaded its own loader library; on Windows
+// the loader here was gone or stopped when the game started, or the game
+// started from another copy of it.
+void WarnOfPlayedWithoutHost(DoctorReport& report) {
+    const std::string module = Part(report, Role::Module).file;
+    const std::string loader = LoaderFile(report);
+    const std::string played = "the game was started after " + module + " and " + loader +
+                               " were put here, but Script Hook RDR2 wrote no log of that start: ";
+    if (report.proton) {
+        Warn(report, "hostLog", DoctorCode::PlayedWithoutHost,
+             played +
+                 "wine did not load the ASI loader from the game folder, or the host did not run",
+             "in Steam, open the game's Properties and put this line into Launch Options under "
+             "General; what is there now can stay, its part before %command% at the front of "
+             "the line and the rest at the end:");
+        report.findings.back().paste = report.proton->launchOption;
+        return;
+    }
+    Warn(report, "hostLog", DoctorCode::PlayedWithoutHost,
+         played + "the ASI loader here did not run. An antivirus may have removed or blocked " +
+             loader + ", or Steam started the game from another folder, another copy of the game",
+         "look in your antivirus's quarantine for " + loader + " and " + module +
+             ", restore them and allow this folder; in Steam, right-click the game and choose "
+             "Manage, Browse local files: Ostrelle belongs in the folder that opens. Then start "
+             "the game again");
 }
 
 // When no log tells of the last start: the loader's log, else Steam's word
@@ -180,15 +207,7 @@ void JudgeWithoutHostLog(DoctorReport& report, DoctorCode code, std::string mess
         report.findings.begin(), report.findings.end(),
         [](const DoctorFinding& f) { return f.code == DoctorCode::ProtonLoadsBuiltIn; });
     if (PlayedWithoutHost(report) && !warnedOfProton) {
-        const std::string loader = LoaderFile(report);
-        Warn(report, "hostLog", DoctorCode::PlayedWithoutHost,
-             "the game was started after " + Part(report, Role::Module).file + " and " + loader +
-                 " were put here, but Script Hook RDR2 wrote no log of that start: wine did not "
-                 "load the ASI loader from the game folder, or the host did not run",
-             "in Steam, open the game's Properties and put this line into Launch Options under "
-             "General; what is there now can stay, its part before %command% at the front of "
-             "the line and the rest at the end:");
-        report.findings.back().paste = report.proton->launchOption;
+        WarnOfPlayedWithoutHost(report);
         return;
     }
     Note(report, "hostLog", code, std::move(message), kAgain);
