@@ -5,15 +5,18 @@
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
+#include "ostrelle/doctor/copy_verdicts.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/doctor/folder_listing.h"
 #include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/game_version_verdict.h"
 #include "ostrelle/doctor/heroic_verdict.h"
 #include "ostrelle/doctor/host_log.h"
+#include "ostrelle/doctor/host_log_verdicts.h"
 #include "ostrelle/doctor/loader_log.h"
 #include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/proton_prefix.h"
-#include "ostrelle/doctor/verdicts.h"
+#include "ostrelle/doctor/proton_verdict.h"
 
 namespace ostrelle::tool {
 namespace {

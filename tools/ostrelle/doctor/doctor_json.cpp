@@ -1,7 +1,7 @@
 #include "ostrelle/check/check_report.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/doctor/doctor.h"
-#include "ostrelle/doctor/verdicts.h"
+#include "ostrelle/doctor/host_failure_verdicts.h"
 
 namespace ostrelle::tool {
 namespace {

@@ -1,8 +1,6 @@
 // What the doctor tells of the last game start from the host's log, and the
 // second copies of the module it finds: through the command line on real
 // folders, and on hand-made logs where the verdict's rules are easier seen.
-#include "ostrelle/doctor/verdicts.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +19,8 @@
 #include "cocking/natives.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/doctor/doctor.h"
+#include "ostrelle/doctor/host_failure_verdicts.h"
+#include "ostrelle/doctor/host_log_verdicts.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/read_file.h"
 #include "support/case_names.h"
