@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tool_testing::DoctorState state = tool_testing::StateAt(index);
     const bool ownLog = !bytes.empty();
     ostrelle::tool::MemoryFileAccess files;
-    const std::optional<ostrelle::tool::SteamLaunch> steam = tool_testing::BuildStateFolder(
+    const tool_testing::StateSteam steam = tool_testing::BuildStateFolder(
         state, files, ownLog ? std::optional<std::string>(bytes) : std::nullopt);
-    const ostrelle::tool::DoctorReport report =
-        ostrelle::tool::Diagnose(files, "game", "2.3.4", steam);
+    const ostrelle::tool::DoctorReport report = ostrelle::tool::Diagnose(
+        files, "game", "2.3.4", steam.launch, std::nullopt, steam.lastPlayed);
     for (const std::string& broken :
          tool_testing::Contradictions(report, ownLog ? tool_testing::StateLog::Arbitrary
                                                      : tool_testing::StateLog::Generated)) {

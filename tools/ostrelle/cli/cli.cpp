@@ -268,7 +268,8 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
         FindSteamLaunch(SystemFileAccess(), SystemPlaces(), folder);
     const DoctorReport report = Diagnose(
         SystemFileAccess(), folder, OSTRELLE_VERSION, steam,
-        steam ? std::nullopt : FindHeroicLaunch(SystemFileAccess(), SystemPlaces(), folder));
+        steam ? std::nullopt : FindHeroicLaunch(SystemFileAccess(), SystemPlaces(), folder),
+        steam ? std::nullopt : FindSteamLastPlayed(SystemFileAccess(), SystemPlaces(), folder));
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }

@@ -91,6 +91,28 @@ void ReadUsers(FileAccess& files, const fs::path& steam, SteamLaunch& launch) {
     }
 }
 
+// What Steam keeps for the game in a folder of one of its libraries, on any
+// system; nothing when the folder is no steamapps/common/<name>.
+std::optional<SteamLaunch> SteamRecords(FileAccess& files, Places& places, const fs::path& game,
+                                        SystemKind system) {
+    std::optional<fs::path> library = LibraryOf(files.Absolute(game));
+    if (!library) {
+        if (const std::optional<fs::path> resolved = files.FollowLinks(game)) {
+            library = LibraryOf(*resolved);
+        }
+    }
+    if (!library) {
+        return std::nullopt;
+    }
+    SteamLaunch launch;
+    launch.steamFolder = SteamFolderOf(files, places, *library, system);
+    launch.library = *library;
+    if (!launch.steamFolder.empty()) {
+        ReadUsers(files, launch.steamFolder, launch);
+    }
+    return launch;
+}
+
 // The words before %command% as the shell that Steam hands the options to
 // splits them, quotes taken off. Steam puts the game's command line in place
 // of %command% first, so a word running into it, or a quote still open, is
@@ -167,22 +189,13 @@ std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places, co
     if (system == SystemKind::Windows) {
         return std::nullopt;
     }
-    std::optional<fs::path> library = LibraryOf(files.Absolute(game));
-    if (!library) {
-        if (const std::optional<fs::path> resolved = files.FollowLinks(game)) {
-            library = LibraryOf(*resolved);
-        }
-    }
-    if (!library) {
-        return std::nullopt;
-    }
-    SteamLaunch launch;
-    launch.steamFolder = SteamFolderOf(files, places, *library, system);
-    launch.library = *library;
-    if (!launch.steamFolder.empty()) {
-        ReadUsers(files, launch.steamFolder, launch);
-    }
-    return launch;
+    return SteamRecords(files, places, game, system);
+}
+
+std::optional<std::int64_t> FindSteamLastPlayed(FileAccess& files, Places& places,
+                                                const fs::path& game, SystemKind system) {
+    const std::optional<SteamLaunch> records = SteamRecords(files, places, game, system);
+    return records ? records->lastPlayed : std::nullopt;
 }
 
 std::optional<bool> LaunchOptionsLoadNative(std::string_view launchOptions, std::string_view dll) {

@@ -1,7 +1,8 @@
 // Steam on Linux runs the game through Proton, whose wine loads its own
 // dinput8.dll or version.dll rather than the ASI loader beside RDR2.exe
 // unless the game's launch options say otherwise. Steam keeps those options
-// per user, in userdata/<id>/config/localconfig.vdf; the tool only reads them.
+// per user, in userdata/<id>/config/localconfig.vdf, beside when each last
+// started it, on every system; the tool only reads them.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,13 @@ struct SteamLaunch {
 std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places,
                                            const std::filesystem::path& game,
                                            SystemKind system = ThisSystem());
+
+// The latest time any Steam user started the game (LastPlayed), on any
+// system; nothing when the game folder is no steamapps/common/<name> of a
+// library that a Steam folder lists, as a game from another launcher is not.
+std::optional<std::int64_t> FindSteamLastPlayed(FileAccess& files, Places& places,
+                                                const std::filesystem::path& game,
+                                                SystemKind system = ThisSystem());
 
 // Whether launch options set WINEDLLOVERRIDES so that wine tries the native
 // `dll` ("dinput8") first, as the game starts: the variable must stand before

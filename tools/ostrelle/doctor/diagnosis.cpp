@@ -5,14 +5,17 @@
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
+#include "ostrelle/doctor/copy_verdicts.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/doctor/game_parts.h"
+#include "ostrelle/doctor/game_version_verdict.h"
 #include "ostrelle/doctor/heroic_verdict.h"
 #include "ostrelle/doctor/host_log.h"
+#include "ostrelle/doctor/host_log_verdicts.h"
 #include "ostrelle/doctor/loader_log.h"
 #include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/proton_prefix.h"
-#include "ostrelle/doctor/verdicts.h"
+#include "ostrelle/doctor/proton_verdict.h"
 #include "ostrelle/files/folder_listing.h"
 
 namespace ostrelle::tool {
@@ -32,7 +35,8 @@ std::string Sentence(std::string text) {
 class Doctor {
   public:
     Doctor(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
-           const std::optional<SteamLaunch>& steam, const std::optional<HeroicLaunch>& heroic)
+           const std::optional<SteamLaunch>& steam, const std::optional<HeroicLaunch>& heroic,
+           std::optional<std::int64_t> lastPlayed)
         : files_(files),
           folder_(folder),
           steam_(steam),
@@ -41,6 +45,7 @@ class Doctor {
           below_(files, folder, listing_) {
         report_.toolVersion = toolVersion;
         report_.folder = PathText(files.Absolute(folder));
+        report_.lastPlayed = steam ? steam->lastPlayed : lastPlayed;
     }
 
     DoctorReport Run() {
@@ -203,8 +208,9 @@ class Doctor {
 
 DoctorReport Diagnose(FileAccess& files, const fs::path& folder, std::string_view toolVersion,
                       const std::optional<SteamLaunch>& steam,
-                      const std::optional<HeroicLaunch>& heroic) {
-    return Doctor(files, folder, toolVersion, steam, heroic).Run();
+                      const std::optional<HeroicLaunch>& heroic,
+                      std::optional<std::int64_t> lastPlayed) {
+    return Doctor(files, folder, toolVersion, steam, heroic, lastPlayed).Run();
 }
 
 }  // namespace ostrelle::tool

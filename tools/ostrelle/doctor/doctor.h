@@ -210,8 +210,11 @@ struct DoctorReport {
     std::optional<HostLog> hostLog;      // when the folder holds one
     std::optional<LoaderLog> loaderLog;  // when the folder holds asiloader.log
     std::optional<ProtonReport> proton;  // when Proton runs the game
-    std::optional<CheckReport> check;    // Ostrelle.ini's, when it could be read
-    std::string checkError;              // why it could not, when it could not
+    // When Steam last started the game (LastPlayed), on any system; nothing
+    // for a game Steam does not keep.
+    std::optional<std::int64_t> lastPlayed;
+    std::optional<CheckReport> check;  // Ostrelle.ini's, when it could be read
+    std::string checkError;            // why it could not, when it could not
 
     int Missing() const;
     int Warnings() const;  // the doctor's own and those of the check
@@ -222,11 +225,13 @@ struct DoctorReport {
 // Looks at folder through files; never throws for anything the folder holds.
 // File names match in any case, on every platform: players copy Windows
 // folders. steam: what Steam keeps for the game when Proton runs it; heroic:
-// what Heroic keeps for it when Heroic runs it.
+// what Heroic keeps for it when Heroic runs it; lastPlayed: when Steam last
+// started the game where Proton does not run it (under Proton, steam's).
 DoctorReport Diagnose(FileAccess& files, const std::filesystem::path& folder,
                       std::string_view toolVersion,
                       const std::optional<SteamLaunch>& steam = std::nullopt,
-                      const std::optional<HeroicLaunch>& heroic = std::nullopt);
+                      const std::optional<HeroicLaunch>& heroic = std::nullopt,
+                      std::optional<std::int64_t> lastPlayed = std::nullopt);
 
 std::string FormatDoctor(const DoctorReport& report);
 std::string FormatDoctorJson(const DoctorReport& report);

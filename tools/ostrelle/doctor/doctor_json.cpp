@@ -1,7 +1,7 @@
 #include "ostrelle/check/check_report.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/doctor/doctor.h"
-#include "ostrelle/doctor/verdicts.h"
+#include "ostrelle/doctor/host_failure_verdicts.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -261,6 +261,7 @@ Json DoctorJson(const DoctorReport& report) {
         json["copies"].push_back(JsonText(copy));
     }
     json["proton"] = ProtonJson(report.proton);
+    json["lastPlayed"] = report.lastPlayed ? Json(*report.lastPlayed) : Json(nullptr);
     json["check"] = CheckJson(report);
     json["missing"] = report.Missing();
     json["warnings"] = report.Warnings();

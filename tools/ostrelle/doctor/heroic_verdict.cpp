@@ -7,7 +7,7 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/game_parts.h"
-#include "ostrelle/doctor/verdicts.h"
+#include "ostrelle/doctor/loader_evidence.h"
 
 namespace ostrelle::tool {
 

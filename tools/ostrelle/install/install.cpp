@@ -407,7 +407,8 @@ InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& 
         run.files.push_back({copy.name, copy.action});
     }
     ClearLeftovers(files, writer, request.game, request.dryRun, run);
-    run.doctor = Diagnose(files, request.game, request.toolVersion, request.steam, request.heroic);
+    run.doctor = Diagnose(files, request.game, request.toolVersion, request.steam, request.heroic,
+                          request.lastPlayed);
     return run;
 }
 
@@ -464,6 +465,7 @@ InstallRun InstallInto(const InstallContext& context, const FolderChoice& choice
     request.steam = FindSteamLaunch(context.files, context.places, request.game);
     if (!request.steam) {
         request.heroic = FindHeroicLaunch(context.files, context.places, request.game);
+        request.lastPlayed = FindSteamLastPlayed(context.files, context.places, request.game);
     }
     return uninstall ? Uninstall(context.files, context.writer, request)
                      : Install(context.files, context.writer, request);

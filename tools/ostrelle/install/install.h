@@ -67,6 +67,9 @@ struct InstallRequest {
     std::optional<SteamLaunch> steam;
     // What Heroic keeps for the game when Heroic runs it, for the doctor.
     std::optional<HeroicLaunch> heroic;
+    // When Steam last started the game where Proton does not run it, for the
+    // doctor.
+    std::optional<std::int64_t> lastPlayed;
 };
 
 struct InstallRun {

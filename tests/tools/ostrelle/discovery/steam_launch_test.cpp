@@ -153,6 +153,33 @@ TEST_F(SteamLaunchFinding, NothingOutsideASteamLibraryOrOnWindows) {
     EXPECT_FALSE(Find("/"));
 }
 
+// Windows Steam, found through the registry as the game is found, names a
+// second library, which the game folder may spell in another case; each user's LastPlayed of
+// the game is read there too. A copy in a steamapps/common that no Steam
+// folder lists, or outside any library, is no game of Steam's.
+TEST_F(SteamLaunchFinding, LastPlayedOnWindowsInTheLibrariesSteamLists) {
+    const fs::path windowsSteam = "/c/program files (x86)/steam";
+    places_.SetRegistryString(ostrelle::tool::RegistryRoot::CurrentUser, "Software\\Valve\\Steam",
+                              "SteamPath", "/c/program files (x86)/steam");
+    files_.AddFile(windowsSteam / "steamapps" / "libraryfolders.vdf",
+                   LibraryFolders({windowsSteam.string(), "/d/steamlibrary"}));
+    const fs::path game = InstallInLibrary("/d/steamlibrary");
+    std::string later = LocalConfig("");
+    later.replace(later.find("1765600000"), 10, "1765700000");
+    files_.AddFile(windowsSteam / "userdata/111/config/localconfig.vdf", LocalConfig(nullptr));
+    files_.AddFile(windowsSteam / "userdata/222/config/localconfig.vdf", later);
+    const auto lastPlayed = [&](const fs::path& folder) {
+        return ostrelle::tool::FindSteamLastPlayed(files_, places_, folder, SystemKind::Windows);
+    };
+
+    EXPECT_EQ(lastPlayed(game), 1765700000);
+    EXPECT_EQ(lastPlayed("/D/SteamLibrary/steamapps/common/Red Dead Redemption 2"), 1765700000);
+    EXPECT_FALSE(Find(game, SystemKind::Windows));
+    EXPECT_FALSE(lastPlayed(InstallInLibrary("/e/backup")));
+    files_.AddFile("/e/games/rdr2/RDR2.exe", "MZ");
+    EXPECT_FALSE(lastPlayed("/e/games/rdr2"));
+}
+
 TEST(NativeFirstLaunchOption, NamesTheLibraryAsWineDoes) {
     EXPECT_EQ(ostrelle::tool::NativeFirstLaunchOption("dinput8.dll"),
               R"(WINEDLLOVERRIDES="dinput8=n,b" %command%)");

@@ -650,6 +650,7 @@ TEST(DoctorJson, IncompleteFolder) {
   "notes": [],
   "copies": [],
   "proton": null,
+  "lastPlayed": null,
   "check": null,
   "missing": 1,
   "warnings": 2,

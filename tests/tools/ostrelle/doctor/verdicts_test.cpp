@@ -1,8 +1,6 @@
 // What the doctor tells of the last game start from the host's log, and the
 // second copies of the module it finds: through the command line on real
 // folders, and on hand-made logs where the verdict's rules are easier seen.
-#include "ostrelle/doctor/verdicts.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +19,8 @@
 #include "cocking/natives.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/doctor/doctor.h"
+#include "ostrelle/doctor/host_failure_verdicts.h"
+#include "ostrelle/doctor/host_log_verdicts.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/read_file.h"
 #include "support/case_names.h"
@@ -742,6 +742,74 @@ INSTANTIATE_TEST_SUITE_P(
                         false}),
     testing_support::CaseName());
 
+// On Windows, Steam's LastPlayed for a game in one of its libraries: a start
+// since the install that left no host's log is a warning of what stops the
+// loader there, with no word of wine; an earlier start, none, or a log of
+// that start is not.
+struct WindowsPlayedCase {
+    const char* name;
+    std::optional<std::int64_t> played;  // after the install
+    std::optional<std::int64_t> log;     // the log's time, after the install
+    bool launched;                       // the log's start launched Ostrelle
+    std::vector<std::string> warnings;
+    std::vector<std::string> notes;
+};
+
+class WindowsPlayed : public testing::TestWithParam<WindowsPlayedCase> {};
+
+TEST_P(WindowsPlayed, WarnsOfAStartTheHostNeverSaw) {
+    const WindowsPlayedCase& c = GetParam();
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("game/RDR2.exe", Pe({{1, 0, 1491, 50}}), kModuleTime);
+    files.AddFile("game/ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}}), kModuleTime);
+    files.AddFile("game/dinput8.dll", Pe(std::nullopt), kModuleTime);
+    files.AddFile("game/Ostrelle.asi", OstrellePe({2, 3, 4, 0}), kModuleTime);
+    files.AddFile("game/Ostrelle.ini", tool_testing::kCleanIni, kModuleTime);
+    if (c.log) {
+        files.AddFile("game/ScriptHookRDR2.log",
+                      c.launched ? Log({kStart, kTrainerLine, kRegistered, kLaunchedLine})
+                                 : Log({kStart, kTrainerLine, kTrainerLaunched}),
+                      kModuleTime + *c.log);
+    }
+    const std::optional<std::int64_t> lastPlayed =
+        c.played ? std::optional<std::int64_t>(kModuleTime + *c.played) : std::nullopt;
+    const DoctorReport report = ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion,
+                                                         std::nullopt, std::nullopt, lastPlayed);
+    const std::string text = Unwrapped(ostrelle::tool::FormatDoctor(report));
+    const Json json = Json::parse(ostrelle::tool::FormatDoctorJson(report));
+    EXPECT_EQ(Codes(json.at("findings")), c.warnings) << text;
+    EXPECT_EQ(Codes(json.at("notes")), c.notes) << text;
+    EXPECT_EQ(json.at("lastPlayed"), lastPlayed ? Json(*lastPlayed) : Json(nullptr));
+    EXPECT_TRUE(json.at("proton").is_null());
+    EXPECT_EQ(text.find("wine"), std::string::npos) << text;
+    EXPECT_EQ(text.find("WINEDLLOVERRIDES"), std::string::npos) << text;
+    if (!c.warnings.empty()) {
+        EXPECT_EQ(report.ExitStatus(), 1);
+        for (const char* words :
+             {"the game was started after Ostrelle.asi and dinput8.dll were put here",
+              "An antivirus may have removed or blocked dinput8.dll", "another copy of the game",
+              "Manage, Browse local files"}) {
+            EXPECT_NE(text.find(words), std::string::npos) << words << "\n" << text;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WindowsPlayed,
+    testing::Values(
+        WindowsPlayedCase{"PlayedSinceTheInstallWithoutALog",
+                          100,
+                          std::nullopt,
+                          false,
+                          {"played-without-host"},
+                          {}},
+        WindowsPlayedCase{
+            "PlayedSinceTheInstallWithAnOlderLog", 100, -50, false, {"played-without-host"}, {}},
+        WindowsPlayedCase{"TheLogTellsOfThatStart", 100, 150, true, {}, {}},
+        WindowsPlayedCase{"PlayedBeforeTheInstall", -100, std::nullopt, false, {}, {"no-host-log"}},
+        WindowsPlayedCase{"NeverPlayed", std::nullopt, std::nullopt, false, {}, {"no-host-log"}}),
+    testing_support::CaseName());
+
 // Every 23rd folder state the generator makes, in slices run apart: no
 // report may contradict itself. 23 shares no factor with the number of
 // any choice, so every value of each comes up; the fuzzer walks them all.
@@ -759,10 +827,10 @@ TEST_P(GeneratedStates, NeverContradictThemselves) {
             continue;
         }
         ostrelle::tool::MemoryFileAccess files;
-        const std::optional<ostrelle::tool::SteamLaunch> steam =
-            tool_testing::BuildStateFolder(state, files);
+        const tool_testing::StateSteam steam = tool_testing::BuildStateFolder(state, files);
         const DoctorReport report =
-            ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion, steam);
+            ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion, steam.launch,
+                                     std::nullopt, steam.lastPlayed);
         for (const std::string& broken : tool_testing::Contradictions(report)) {
             ADD_FAILURE() << tool_testing::Describe(state) << ": " << broken << "\n"
                           << ostrelle::tool::FormatDoctor(report);

@@ -2,9 +2,9 @@
 // missing or broken; logs of either host with one or two starts, each line
 // end and UTF-16; the loader's log with Ostrelle in it or not; Proton told by
 // the launch options, the prefix's registry or its build, or not at all; the
-// game played before or after the install. Each state is a number, so that a
-// test can walk them all and a fuzzer can pick them from its bytes, and every
-// report must hold to the same rules: Contradictions() says which it breaks.
+// game played before or after the install, on Windows or under Proton. Each state is a number, so
+// that a test can walk them all and a fuzzer can pick them from its bytes, and every report must
+// hold to the same rules: Contradictions() says which it breaks.
 #pragma once
 
 #include <array>
@@ -78,15 +78,11 @@ inline DoctorState StateAt(std::size_t index) {
 }
 
 // The states that differ in something the doctor can see: without a host's
-// log its starts, scripts and line ends do not matter, nor Steam's times
-// without Proton.
+// log its starts, scripts and line ends do not matter.
 inline bool StateMatters(const DoctorState& s) {
     const bool log = s.host == StateHost::ScriptHook || s.host == StateHost::ScriptHookV2;
-    if (!log && (s.twoStarts || s.ostrelle != StateOstrelle::Launched || s.lastFailed ||
-                 s.ends != StateEnds::CrLf)) {
-        return false;
-    }
-    return s.proton != StateProton::No || s.played == StatePlayed::Never;
+    return log || (!s.twoStarts && s.ostrelle == StateOstrelle::Launched && !s.lastFailed &&
+                   s.ends == StateEnds::CrLf);
 }
 
 inline std::string Describe(const DoctorState& s) {
@@ -192,11 +188,17 @@ inline std::string StateLoaderLogText(const DoctorState& s) {
     return text;
 }
 
+// What Steam keeps for the state's game, as Diagnose takes it: under Proton
+// all of it, on Windows only when the game last started.
+struct StateSteam {
+    std::optional<ostrelle::tool::SteamLaunch> launch;
+    std::optional<std::int64_t> lastPlayed;
+};
+
 // Puts the state's folder at "game" (and Steam's files beside it) into files;
 // hostLog, when given, is the host's log instead of the state's.
-inline std::optional<ostrelle::tool::SteamLaunch> BuildStateFolder(
-    const DoctorState& s, ostrelle::tool::MemoryFileAccess& files,
-    const std::optional<std::string>& hostLog = std::nullopt) {
+inline StateSteam BuildStateFolder(const DoctorState& s, ostrelle::tool::MemoryFileAccess& files,
+                                   const std::optional<std::string>& hostLog = std::nullopt) {
     const std::int64_t module = kStateInstalled + (s.moduleNewer ? 100 : 0);
     const std::int64_t logs = kStateInstalled + 50;
     const auto pe = [](std::optional<std::array<std::uint16_t, 4>> version) {
@@ -223,17 +225,19 @@ inline std::optional<ostrelle::tool::SteamLaunch> BuildStateFolder(
     if (s.loaderLog != StateLoaderLog::None) {
         files.AddFile("game/asiloader.log", StateLoaderLogText(s), logs);
     }
+    std::optional<std::int64_t> lastPlayed;
+    if (s.played != StatePlayed::Never) {
+        lastPlayed = module + (s.played == StatePlayed::AfterInstall ? 1000 : -1000);
+    }
     if (s.proton == StateProton::No) {
-        return std::nullopt;
+        return {std::nullopt, lastPlayed};
     }
     ostrelle::tool::SteamLaunch steam;
     steam.steamFolder = "steam";
     steam.library = "library";
     steam.launchOptions = {
         s.proton == StateProton::Options ? R"(WINEDLLOVERRIDES="dinput8=n,b" %command%)" : ""};
-    if (s.played != StatePlayed::Never) {
-        steam.lastPlayed = module + (s.played == StatePlayed::AfterInstall ? 1000 : -1000);
-    }
+    steam.lastPlayed = lastPlayed;
     const std::string compat = "library/steamapps/compatdata/1174180/";
     if (s.proton == StateProton::Registry) {
         files.AddFile(compat + "pfx/user.reg",
@@ -245,7 +249,7 @@ inline std::optional<ostrelle::tool::SteamLaunch> BuildStateFolder(
         files.AddFile("/tools/" + name + "/version", "1733000000 " + name + "\n");
         files.AddFile(compat + "config_info", name + "\n/tools/" + name + "/files/share/fonts/\n");
     }
-    return steam;
+    return {steam, std::nullopt};
 }
 
 // Text without its wrapping, so that a message is found across the lines
@@ -374,7 +378,17 @@ inline std::vector<std::string> Contradictions(const ostrelle::tool::DoctorRepor
                 text.find("\n" + item.at("paste").get<std::string>() + "\n") == std::string::npos) {
                 broken.push_back("the line to paste is not on a line of its own");
             }
+            // Where wine does not run the game, no verdict blames it.
+            const std::string message = item.at("message").get<std::string>();
+            if (!report.proton &&
+                (!item.at("paste").is_null() || message.find("wine") != std::string::npos ||
+                 message.find("Proton") != std::string::npos)) {
+                broken.push_back("blames wine where it does not run the game: " + message);
+            }
         }
+    }
+    if (json.at("lastPlayed") != (report.lastPlayed ? Json(*report.lastPlayed) : Json(nullptr))) {
+        broken.push_back("JSON's lastPlayed is not Steam's");
     }
     if (log == StateLog::Generated && json.at("hostLog").is_object()) {
         const Json& ostrelle = json.at("hostLog").at("ostrelle");
