@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "ostrelle/doctor/doctor.h"
-#include "ostrelle/files/folder_listing.h"
 #include "ostrelle/doctor/module_copies.h"
+#include "ostrelle/files/folder_listing.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
