@@ -12,6 +12,7 @@
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/module_copies.h"
 #include "ostrelle/doctor/pe_version.h"
+#include "ostrelle/platform/safe_write.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -21,8 +22,6 @@ namespace fs = std::filesystem;
 constexpr char kModuleName[] = "Ostrelle.asi";
 constexpr char kIniName[] = "Ostrelle.ini";
 constexpr char kToolName[] = "ostrelle.exe";
-constexpr int kNamesTried = 100;
-constexpr int kReadsTried = 3;
 
 // One file of the package and where it goes.
 struct PlannedCopy {
@@ -100,59 +99,41 @@ std::string NameInFolder(const FolderListing& listing, const char* name) {
     return entry ? PathText(entry->name) : std::string(name);
 }
 
-// The bytes with the file's state around the read, read again when another
-// program wrote meanwhile; the replace compares them once more. Nothing when
-// the file cannot be read.
+// The bytes with the file's state around the read; the replace compares them
+// once more. Nothing when the file cannot be read.
 std::optional<FileAsRead> ReadWithState(FileAccess& files, FileWriter& writer,
                                         const fs::path& file) {
-    FileAsRead read;
-    for (int attempt = 0; attempt < kReadsTried; ++attempt) {
-        const std::optional<FileState> before = writer.State(file);
-        std::optional<std::string> bytes = files.ReadWhole(file);
-        if (!bytes) {
-            return std::nullopt;
-        }
-        read.bytes = std::move(*bytes);
-        const std::optional<FileState> after = writer.State(file);
-        read.state = after.value_or(FileState{});
-        if (before && after && before->SameStamp(*after)) {
-            break;
-        }
-    }
-    return read;
+    return ReadHoldingStill(writer, file, [&] { return files.ReadWhole(file); });
 }
 
 // The copy's bytes beside the old file first, then in its place in one step:
 // the game never sees half a module.
 bool ReplaceAtomically(FileWriter& writer, const fs::path& target, const PlannedCopy& copy,
                        std::string& error) {
-    for (int number = 0; number < kNamesTried; ++number) {
-        fs::path fresh = target;
-        fresh += ".new" + (number > 0 ? std::to_string(number) : std::string());
-        std::string why;
-        switch (writer.CreateNew(fresh, copy.bytes, copy.present.state, why)) {
-            case FileWriter::Created::NameTaken:
-                continue;
-            case FileWriter::Created::Failed:
-                error = "cannot write " + PathText(fresh) + ": " + why;
-                return false;
-            case FileWriter::Created::Yes:
-                break;
-        }
-        const FileWriter::Written written = writer.Replace(fresh, target, copy.present, why);
-        if (written == FileWriter::Written::Yes) {
-            return true;
-        }
-        writer.Remove(fresh);
-        if (written == FileWriter::Written::Changed) {
-            error = copy.name + " changed while it was being replaced; run ostrelle again";
-        } else {
-            error = Obstructed(target, copy.name, Intent::Replace, "replaced")
-                        .value_or("cannot replace " + copy.name + ": " + why);
-        }
-        return false;
+    const CreatedUnderFreeName fresh =
+        CreateUnderFreeName(writer, target, ".new", copy.bytes, copy.present.state);
+    switch (fresh.outcome) {
+        case CreatedUnderFreeName::Outcome::AllTaken:
+            error = "cannot write beside " + copy.name + ": the names for a new copy are taken";
+            return false;
+        case CreatedUnderFreeName::Outcome::Failed:
+            error = "cannot write " + PathText(fresh.path) + ": " + fresh.why;
+            return false;
+        case CreatedUnderFreeName::Outcome::Created:
+            break;
     }
-    error = "cannot write beside " + copy.name + ": the names for a new copy are taken";
+    std::string why;
+    const FileWriter::Written written = writer.Replace(fresh.path, target, copy.present, why);
+    if (written == FileWriter::Written::Yes) {
+        return true;
+    }
+    writer.Remove(fresh.path);
+    if (written == FileWriter::Written::Changed) {
+        error = copy.name + " changed while it was being replaced; run ostrelle again";
+    } else {
+        error = Obstructed(target, copy.name, Intent::Replace, "replaced")
+                    .value_or("cannot replace " + copy.name + ": " + why);
+    }
     return false;
 }
 
