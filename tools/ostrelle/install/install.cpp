@@ -19,8 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kModuleName[] = "Ostrelle.asi";
-constexpr char kIniName[] = "Ostrelle.ini";
 constexpr char kToolName[] = "ostrelle.exe";
 
 // One file of the package and where it goes.
@@ -83,11 +81,9 @@ std::optional<FolderListing> ListGameFolder(FileAccess& files, const fs::path& g
         }
         return std::nullopt;
     }
-    const FolderEntry* program = FindName(listing, "RDR2.exe");
-    if (program == nullptr || program->kind != EntryKind::File) {
-        error = PathText(game) +
-                " holds no RDR2.exe, so it is not the game's folder: name the folder RDR2.exe "
-                "is in";
+    if (!HoldsGame(listing)) {
+        error = PathText(game) + " holds no " + kGameFile +
+                ", so it is not the game's folder: name the folder " + kGameFile + " is in";
         return std::nullopt;
     }
     return listing;
@@ -332,29 +328,29 @@ InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& 
         return run;
     }
     std::optional<PlannedCopy> module =
-        ReadPackageFile(files, writer, request.package / kModuleName, run.error);
+        ReadPackageFile(files, writer, request.package / kModuleFile, run.error);
     if (!module) {
         return run;
     }
     if (ReadImageVersion(module->bytes).kind == ImageKind::NotPe) {
-        run.error = PathText(request.package / kModuleName) +
+        run.error = PathText(request.package / kModuleFile) +
                     " is no Windows library: unpack the release again";
         return run;
     }
     std::optional<PlannedCopy> ini =
-        ReadPackageFile(files, writer, request.package / kIniName, run.error);
+        ReadPackageFile(files, writer, request.package / kConfigurationFile, run.error);
     if (!ini) {
         return run;
     }
     std::vector<PlannedCopy> plan;
     const auto planned =
-        PlanCopy(files, writer, *listing, request.game, kModuleName, std::move(*module), run.error);
+        PlanCopy(files, writer, *listing, request.game, kModuleFile, std::move(*module), run.error);
     if (!planned) {
         return run;
     }
     plan.push_back(*planned);
-    ini->name = NameInFolder(*listing, kIniName);
-    ini->action = FindName(*listing, kIniName) ? FileAction::Kept : FileAction::Copied;
+    ini->name = NameInFolder(*listing, kConfigurationFile);
+    ini->action = FindName(*listing, kConfigurationFile) ? FileAction::Kept : FileAction::Copied;
     plan.push_back(std::move(*ini));
     if (request.tool) {
         std::optional<PlannedCopy> tool = ReadPackageFile(files, writer, *request.tool, run.error);
@@ -426,8 +422,8 @@ InstallRun Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest
     if (module.state == PartState::NotOstrelle) {
         run.files.push_back({module.file, FileAction::Kept});
     }
-    if (FindName(*listing, kIniName) != nullptr) {
-        run.files.push_back({NameInFolder(*listing, kIniName), FileAction::Kept});
+    if (FindName(*listing, kConfigurationFile) != nullptr) {
+        run.files.push_back({NameInFolder(*listing, kConfigurationFile), FileAction::Kept});
     }
     run.doctor = request.dryRun ? before : Diagnose(files, request.game, request.toolVersion);
     return run;
