@@ -360,7 +360,7 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // file; on Windows the program goes along. Asked, a person chooses among
 // several games found; JSON output is for programs, which are never asked.
 int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                       std::istream* answers, bool uninstall) {
+                       std::istream* answers, InstallKind kind) {
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "folder", false, true, parsed)) {
         return Usage(args, out, err, *problem);
@@ -369,6 +369,7 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
         return Help(out);
     }
     const InstallContext context = SystemInstallContext();
+    const InstallMode mode = parsed.dryRun ? InstallMode::DryRun : InstallMode::Change;
     FolderChoice choice =
         ChooseGameFolder(parsed.operand, args[0].c_str(), context.files, context.places);
     if (!choice.folder && choice.found.size() > 1 && answers != nullptr && !parsed.json) {
@@ -377,11 +378,11 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
     if (!choice.folder) {
         err << "ostrelle: " << choice.reason << '\n';
         if (parsed.json) {
-            out << FormatInstallJson(NotChosen(choice, uninstall, parsed.dryRun));
+            out << FormatInstallJson(NotChosen(choice, kind, mode));
         }
         return kCannotGoAhead;
     }
-    const InstallRun run = InstallInto(context, choice, uninstall, parsed.dryRun);
+    const InstallReport run = InstallInto(context, choice, kind, mode);
     if (!run.error.empty()) {
         err << "ostrelle: " << run.error << '\n';
     }
@@ -391,12 +392,12 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
 
 int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    std::istream* answers) {
-    return InstallOrUninstall(args, out, err, answers, false);
+    return InstallOrUninstall(args, out, err, answers, InstallKind::Install);
 }
 
 int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                      std::istream* answers) {
-    return InstallOrUninstall(args, out, err, answers, true);
+    return InstallOrUninstall(args, out, err, answers, InstallKind::Uninstall);
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
@@ -423,8 +424,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 }  // namespace
 
 InstallContext SystemInstallContext() {
-    return {SystemFileAccess(),  SystemFileWriter(),     SystemPlaces(),
-            ProgramFileFolder(), ProgramForGameFolder(), OSTRELLE_VERSION};
+    return {SystemFileAccess(),
+            SystemFileWriter(),
+            SystemPlaces(),
+            {ProgramFileFolder(), ProgramForGameFolder(), OSTRELLE_VERSION}};
 }
 
 // Whatever goes wrong ends in a message and status 2, never in an abort.

@@ -62,7 +62,8 @@ int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream
     }
     // What would stop the install, as an incomplete release, is said before
     // the player is asked.
-    if (const InstallRun plan = InstallInto(context.install, choice, false, true);
+    if (const InstallReport plan =
+            InstallInto(context.install, choice, InstallKind::Install, InstallMode::DryRun);
         !plan.error.empty()) {
         err << "ostrelle: " << plan.error << '\n';
         return kCannotGoAhead;
@@ -76,7 +77,8 @@ int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream
         return kCannotGoAhead;
     }
     out << '\n';
-    const InstallRun run = InstallInto(context.install, choice, false, false);
+    const InstallReport run =
+        InstallInto(context.install, choice, InstallKind::Install, InstallMode::Change);
     if (!run.error.empty()) {
         err << "ostrelle: " << run.error << '\n';
     }

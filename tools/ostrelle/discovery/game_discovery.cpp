@@ -17,7 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kGameExe = "rdr2.exe";
 constexpr std::string_view kSteamManifest = "appmanifest_1174180.acf";
 constexpr std::string_view kSteamKey = "Software\\Valve\\Steam";
 constexpr std::string_view kSteamMachineKey = "SOFTWARE\\WOW6432Node\\Valve\\Steam";
@@ -91,7 +90,7 @@ bool NamesTheGame(const Json& record, std::initializer_list<const char*> executa
         const std::size_t slash = executable.find_last_of("/\\");
         const std::string name =
             slash == std::string::npos ? executable : executable.substr(slash + 1);
-        if (EqualsIgnoringCase(name, kGameExe)) {
+        if (EqualsIgnoringCase(name, kGameFile)) {
             return true;
         }
     }
@@ -464,13 +463,16 @@ class Finder {
 }  // namespace
 
 // Windows finds RDR2.exe in any case; Linux's files need the listing.
+bool HoldsGame(const FolderListing& listing) {
+    return std::any_of(listing.entries.begin(), listing.entries.end(),
+                       [](const FolderEntry& entry) {
+                           return entry.kind == EntryKind::File &&
+                                  EqualsIgnoringCase(PathText(entry.name), kGameFile);
+                       });
+}
+
 bool HoldsGame(FileAccess& files, const fs::path& folder) {
-    for (const FolderEntry& entry : files.ListFolder(folder).entries) {
-        if (entry.kind == EntryKind::File && EqualsIgnoringCase(PathText(entry.name), kGameExe)) {
-            return true;
-        }
-    }
-    return false;
+    return HoldsGame(files.ListFolder(folder));
 }
 
 std::string ResolvedFolderKey(FileAccess& files, const fs::path& path, SystemKind system) {

@@ -17,6 +17,9 @@
 
 namespace ostrelle::tool {
 
+// The game's program: the folder that holds it is the game folder.
+inline constexpr char kGameFile[] = "RDR2.exe";
+
 // Where a game found through Heroic was found: wine runs it as Heroic sets it.
 inline constexpr char kHeroic[] = "Heroic (Epic Games)";
 
@@ -41,6 +44,7 @@ struct Discovery {
 };
 
 // Whether the folder holds RDR2.exe, in any case, as a file.
+bool HoldsGame(const FolderListing& listing);
 bool HoldsGame(FileAccess& files, const std::filesystem::path& folder);
 
 // Where the path leads, so that a link and its target count as one; on

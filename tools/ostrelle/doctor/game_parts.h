@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "config/configuration.h"
+#include "ostrelle/discovery/game_discovery.h"
 
 namespace ostrelle::tool {
 
-inline constexpr char kGameFile[] = "RDR2.exe";
 inline constexpr char kHostLogFile[] = "ScriptHookRDR2.log";
 inline constexpr char kModuleFile[] = "Ostrelle.asi";
 

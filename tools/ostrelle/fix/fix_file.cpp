@@ -4,14 +4,12 @@
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/platform/file_access.h"
+#include "ostrelle/platform/safe_write.h"
 
 namespace ostrelle::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kNamesTried = 1000;
-constexpr int kReadsTried = 3;
 
 // Replacing a symbolic link would leave the file it names as it was.
 fs::path FileBehindLinks(FileAccess& files, const fs::path& file) {
@@ -21,54 +19,33 @@ fs::path FileBehindLinks(FileAccess& files, const fs::path& file) {
     return file;
 }
 
-fs::path Numbered(const fs::path& file, const char* suffix, int number) {
-    fs::path name = file;
-    name += suffix;
-    if (number > 0) {
-        name += std::to_string(number);
-    }
-    return name;
-}
-
 // Under the first free name of file + suffix, file + suffix + 1, ...: a file
 // already there is never overwritten.
-std::optional<fs::path> CreateUnderFreeName(FileWriter& writer, const fs::path& file,
-                                            const char* suffix, std::string_view bytes,
-                                            const FileState& like, std::string& error) {
-    for (int number = 0; number < kNamesTried; ++number) {
-        const fs::path name = Numbered(file, suffix, number);
-        std::string why;
-        switch (writer.CreateNew(name, bytes, like, why)) {
-            case FileWriter::Created::Yes:
-                return name;
-            case FileWriter::Created::Failed:
-                error = "cannot write " + PathText(name) + ": " + why;
-                return std::nullopt;
-            case FileWriter::Created::NameTaken:
-                break;
-        }
+std::optional<fs::path> CreateBeside(FileWriter& writer, const fs::path& file, const char* suffix,
+                                     std::string_view bytes, const FileState& like,
+                                     std::string& error) {
+    const CreatedUnderFreeName made = CreateUnderFreeName(writer, file, suffix, bytes, like);
+    switch (made.outcome) {
+        case CreatedUnderFreeName::Outcome::Created:
+            return made.path;
+        case CreatedUnderFreeName::Outcome::Failed:
+            error = "cannot write " + PathText(made.path) + ": " + made.why;
+            return std::nullopt;
+        case CreatedUnderFreeName::Outcome::AllTaken:
+            break;
     }
-    error = "cannot write " + PathText(Numbered(file, suffix, 0)) + ": it and " +
-            std::to_string(kNamesTried - 1) + " numbered names after it are taken";
+    error = "cannot write " + PathText(NumberedName(file, suffix, 0)) + ": it and " +
+            std::to_string(kFreeNamesTried - 1) + " numbered names after it are taken";
     return std::nullopt;
 }
 
-// The bytes with the file's state around the read; when the state differs
-// after the read from before it, another program wrote meanwhile, and the
-// file is read again. The compare before the write catches what is left.
-FileAsRead ReadWithState(FileAccess& files, FileWriter& writer, const fs::path& file,
+// The file is read through its link, and watched where the writes go.
+FileAsRead ReadFixedFile(FileAccess& files, FileWriter& writer, const fs::path& file,
                          const fs::path& target) {
-    FileAsRead read;
-    for (int attempt = 0; attempt < kReadsTried; ++attempt) {
-        const std::optional<FileState> before = writer.State(target);
-        read.bytes = ReadConfigurationFile(files, file);
-        const std::optional<FileState> after = writer.State(target);
-        read.state = after.value_or(FileState{});
-        if (before && after && before->SameStamp(*after)) {
-            break;
-        }
-    }
-    return read;
+    return ReadHoldingStill(
+               writer, target,
+               [&]() -> std::optional<std::string> { return ReadConfigurationFile(files, file); })
+        .value_or(FileAsRead{});
 }
 
 std::string ChangedMeanwhile(const fs::path& file) {
@@ -81,7 +58,7 @@ std::string ChangedMeanwhile(const fs::path& file) {
 
 FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& file) {
     const fs::path target = FileBehindLinks(files, file);
-    const FileAsRead read = ReadWithState(files, writer, file, target);
+    const FileAsRead read = ReadFixedFile(files, writer, file, target);
     const std::string& bytes = read.bytes;
     FixOutcome run;
     run.report = CheckBytes(PathText(file), bytes);
@@ -109,7 +86,7 @@ FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::pat
     run.inPlace = read.state.links > 1 || !writer.MayGiveOwner(read.state);
     std::string error;
     const std::optional<fs::path> backup =
-        CreateUnderFreeName(writer, target, ".bak", bytes, read.state, error);
+        CreateBeside(writer, target, ".bak", bytes, read.state, error);
     if (!backup) {
         run.error = error + "; nothing was written, and " + PathText(file) + " is as it was";
         return run;
@@ -133,7 +110,7 @@ FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::pat
         return run;
     }
     const std::optional<fs::path> fresh =
-        CreateUnderFreeName(writer, target, ".fixing", fixed.bytes, read.state, error);
+        CreateBeside(writer, target, ".fixing", fixed.bytes, read.state, error);
     if (!fresh) {
         run.error =
             error + "; " + PathText(file) + " is as it was, and so is its backup " + run.backup;

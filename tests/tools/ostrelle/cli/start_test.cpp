@@ -85,8 +85,10 @@ class DoubleClick : public testing::Test {
 
     StartContext Context() {
         return {release_.Path(),
-                {ostrelle::tool::SystemFileAccess(), ostrelle::tool::SystemFileWriter(), places_,
-                 release_.Path(), std::nullopt, OSTRELLE_VERSION}};
+                {ostrelle::tool::SystemFileAccess(),
+                 ostrelle::tool::SystemFileWriter(),
+                 places_,
+                 {release_.Path(), std::nullopt, OSTRELLE_VERSION}}};
     }
 
     int Start(const std::string& input, std::size_t consoleProcesses = 1) {

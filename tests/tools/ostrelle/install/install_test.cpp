@@ -23,8 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using ostrelle::tool::ActionName;
 using ostrelle::tool::DoctorReport;
+using ostrelle::tool::InstallReport;
 using ostrelle::tool::InstallRequest;
-using ostrelle::tool::InstallRun;
 using ostrelle::tool::Json;
 using ostrelle::tool::RegistryRoot;
 using testing_support::FileNames;
@@ -50,7 +50,7 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
 }
 
 // name → action, as the run reports them.
-std::map<std::string, std::string> Actions(const InstallRun& run) {
+std::map<std::string, std::string> Actions(const InstallReport& run) {
     std::map<std::string, std::string> actions;
     for (const auto& file : run.files) {
         actions[file.name] = ActionName(file.action);
@@ -70,16 +70,16 @@ class Install : public testing::Test {
     InstallRequest Request(bool dryRun = false) const {
         InstallRequest request;
         request.game = game_.path();
-        request.package = package_.path();
+        request.package.folder = package_.path();
         request.dryRun = dryRun;
-        request.toolVersion = kToolVersion;
+        request.package.toolVersion = kToolVersion;
         return request;
     }
-    InstallRun Run(bool dryRun = false) {
+    InstallReport Run(bool dryRun = false) {
         return ostrelle::tool::Install(ostrelle::tool::SystemFileAccess(),
                                        ostrelle::tool::SystemFileWriter(), Request(dryRun));
     }
-    InstallRun RunUninstall(bool dryRun = false) {
+    InstallReport RunUninstall(bool dryRun = false) {
         return ostrelle::tool::Uninstall(ostrelle::tool::SystemFileAccess(),
                                          ostrelle::tool::SystemFileWriter(), Request(dryRun));
     }
@@ -104,8 +104,8 @@ TEST_F(Install, SaysWhereTheFolderCameFrom) {
               std::string::npos);
     InstallRequest request = Request(true);
     request.found = {{ostrelle::tool::PathText(game_.path()), "Steam library /home/ana/Steam"}};
-    const InstallRun run = ostrelle::tool::Install(ostrelle::tool::SystemFileAccess(),
-                                                   ostrelle::tool::SystemFileWriter(), request);
+    const InstallReport run = ostrelle::tool::Install(ostrelle::tool::SystemFileAccess(),
+                                                      ostrelle::tool::SystemFileWriter(), request);
     const std::string text = ostrelle::tool::FormatInstall(run);
     EXPECT_NE(text.find(" (from Steam library /home/ana/Steam)\n"), std::string::npos) << text;
     EXPECT_EQ(Json::parse(ostrelle::tool::FormatInstallJson(run))["found"][0]["where"],
@@ -113,7 +113,7 @@ TEST_F(Install, SaysWhereTheFolderCameFrom) {
 }
 
 TEST_F(Install, CopiesBothFilesIntoAFreshFolder) {
-    const InstallRun run = Run();
+    const InstallReport run = Run();
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(Actions(run), (std::map<std::string, std::string>{{"Ostrelle.asi", "copied"},
                                                                 {"Ostrelle.ini", "copied"}}));
@@ -138,7 +138,7 @@ TEST_F(Install, ReplacesAnOlderModuleAndLeavesAnIdenticalOne) {
         SCOPED_TRACE(c.name);
         game_.Put("Ostrelle.asi", c.present);
         game_.Put("Ostrelle.ini", kPlayersIni);
-        const InstallRun run = Run();
+        const InstallReport run = Run();
         EXPECT_EQ(run.error, "");
         EXPECT_EQ(Actions(run), (std::map<std::string, std::string>{{"Ostrelle.asi", c.action},
                                                                     {"Ostrelle.ini", "kept"}}));
@@ -154,7 +154,7 @@ TEST_F(Install, ReplacesAnOlderModuleAndLeavesAnIdenticalOne) {
 // The module keeps the name it has in the folder, whatever its case.
 TEST_F(Install, ReplacesTheModuleUnderTheNameItHas) {
     game_.Put("OSTRELLE.ASI", kOldModule);
-    const InstallRun run = Run();
+    const InstallReport run = Run();
     EXPECT_EQ(Actions(run).at("OSTRELLE.ASI"), "replaced");
     EXPECT_EQ(ReadBytes(game_.path() / "OSTRELLE.ASI"), kNewModule);
 }
@@ -162,7 +162,7 @@ TEST_F(Install, ReplacesTheModuleUnderTheNameItHas) {
 TEST_F(Install, DryRunChangesNothing) {
     game_.Put("Ostrelle.asi", kOldModule);
     const auto before = Contents(game_.path());
-    const InstallRun run = Run(true);
+    const InstallReport run = Run(true);
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(Actions(run), (std::map<std::string, std::string>{{"Ostrelle.asi", "replaced"},
                                                                 {"Ostrelle.ini", "copied"}}));
@@ -205,7 +205,7 @@ TEST_F(Install, RefusesWithoutChangingAnything) {
         c.spoil(game_, package_.path());
         const auto game = Contents(game_.path());
         const auto package = Contents(package_.path());
-        const InstallRun run = Run();
+        const InstallReport run = Run();
         EXPECT_NE(run.error.find(c.says), std::string::npos) << run.error;
         EXPECT_EQ(run.ExitStatus(), 3);
         EXPECT_TRUE(run.files.empty());
@@ -218,13 +218,13 @@ TEST_F(Install, UninstallRemovesTheModuleAndItsCopiesAndKeepsTheIni) {
     game_.Put("Ostrelle.asi", kNewModule);
     game_.Put("scripts/Ostrelle.asi", kNewModule);
     game_.Put("Ostrelle.ini", kPlayersIni);
-    const InstallRun dry = RunUninstall(true);
+    const InstallReport dry = RunUninstall(true);
     EXPECT_EQ(Actions(dry), (std::map<std::string, std::string>{{"Ostrelle.asi", "removed"},
                                                                 {"scripts/Ostrelle.asi", "removed"},
                                                                 {"Ostrelle.ini", "kept"}}));
     EXPECT_TRUE(fs::exists(game_.path() / "scripts/Ostrelle.asi"));
 
-    const InstallRun run = RunUninstall();
+    const InstallReport run = RunUninstall();
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(Actions(run), Actions(dry));
     EXPECT_EQ(run.ExitStatus(), 0);
@@ -256,7 +256,7 @@ TEST_F(Install, UninstallRemovesEveryCopyTheLoaderLoads) {
     game_.Put("scripts/Ostrelle (1).asi", kNewModule);
     game_.Put("Ostrelle_old.asi", kOldModule);
     game_.Put("Other.asi", Pe({{1, 0, 0, 0}}));
-    const InstallRun run = RunUninstall();
+    const InstallReport run = RunUninstall();
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(Actions(run),
               (std::map<std::string, std::string>{{"Ostrelle - Copy.asi", "removed"},
@@ -268,7 +268,7 @@ TEST_F(Install, UninstallRemovesEveryCopyTheLoaderLoads) {
     EXPECT_TRUE(fs::exists(game_.path() / "Other.asi"));
 
     game_.Put("Ostrelle.asi", "not Ostrelle");
-    const InstallRun kept = RunUninstall();
+    const InstallReport kept = RunUninstall();
     EXPECT_EQ(Actions(kept), (std::map<std::string, std::string>{{"Ostrelle.asi", "kept"}}));
     EXPECT_EQ(ReadBytes(game_.path() / "Ostrelle.asi"), "not Ostrelle");
     EXPECT_NE(ostrelle::tool::FormatInstall(kept).find("it is not Ostrelle"), std::string::npos);
@@ -298,11 +298,11 @@ TEST_F(Install, LeftoversOfEarlierReplacesGo) {
         EXPECT_EQ(noted, leftovers);
         EXPECT_TRUE(fs::exists(game_.path() / leftovers.front()));
 
-        const InstallRun dry = uninstall ? RunUninstall(true) : Run(true);
+        const InstallReport dry = uninstall ? RunUninstall(true) : Run(true);
         EXPECT_EQ(Actions(dry).at("Ostrelle.asi.old"), "removed");
         EXPECT_TRUE(fs::exists(game_.path() / "Ostrelle.asi.old"));
 
-        const InstallRun run = uninstall ? RunUninstall() : Run();
+        const InstallReport run = uninstall ? RunUninstall() : Run();
         EXPECT_EQ(run.error, "");
         for (const std::string& name : leftovers) {
             EXPECT_EQ(Actions(run).at(name), "removed") << name;
@@ -325,9 +325,9 @@ TEST(InstallInMemory, RefusesAModuleItCannotRead) {
     files.AddFile("/package/Ostrelle.ini", kShippedIni);
     InstallRequest request;
     request.game = "/game";
-    request.package = "/package";
-    request.toolVersion = kToolVersion;
-    const InstallRun run =
+    request.package.folder = "/package";
+    request.package.toolVersion = kToolVersion;
+    const InstallReport run =
         ostrelle::tool::Install(files, ostrelle::tool::SystemFileWriter(), request);
     EXPECT_NE(run.error.find("cannot read Ostrelle.asi"), std::string::npos) << run.error;
     EXPECT_EQ(run.ExitStatus(), 3);
@@ -337,14 +337,14 @@ TEST(InstallInMemory, RefusesAModuleItCannotRead) {
 TEST_F(Install, UninstallRefusesAFolderWithoutTheGame) {
     game_.Put("Ostrelle.asi", kNewModule);
     game_.Remove("RDR2.exe");
-    const InstallRun run = RunUninstall();
+    const InstallReport run = RunUninstall();
     EXPECT_EQ(run.ExitStatus(), 3);
     EXPECT_TRUE(fs::exists(game_.path() / "Ostrelle.asi"));
 }
 
 TEST_F(Install, JsonHoldsTheFolderFilesDoctorAndStatus) {
     game_.Put("Ostrelle.ini", kPlayersIni);
-    const InstallRun run = Run();
+    const InstallReport run = Run();
     const Json json = Json::parse(ostrelle::tool::FormatInstallJson(run));
     const std::string folder = ostrelle::tool::PathText(game_.path());
     EXPECT_EQ(json["folder"], folder);

@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ostrelle::tool::ActionName;
+using ostrelle::tool::InstallReport;
 using ostrelle::tool::InstallRequest;
-using ostrelle::tool::InstallRun;
 using testing_support::FileNames;
 using testing_support::HeldFile;
 using testing_support::ReadBytes;
@@ -47,20 +47,20 @@ class InstallOnWindows : public testing::Test {
     InstallRequest Request() const {
         InstallRequest request;
         request.game = game_.path();
-        request.package = package_.Path();
-        request.tool = package_.Path() / "ostrelle.exe";
-        request.toolVersion = tool_testing::kToolVersion;
+        request.package.folder = package_.Path();
+        request.package.tool = package_.Path() / "ostrelle.exe";
+        request.package.toolVersion = tool_testing::kToolVersion;
         return request;
     }
 
-    InstallRun Run(bool uninstall) const {
+    InstallReport Run(bool uninstall) const {
         return uninstall ? ostrelle::tool::Uninstall(ostrelle::tool::SystemFileAccess(),
                                                      ostrelle::tool::SystemFileWriter(), Request())
                          : ostrelle::tool::Install(ostrelle::tool::SystemFileAccess(),
                                                    ostrelle::tool::SystemFileWriter(), Request());
     }
 
-    std::map<std::string, std::string> Actions(const InstallRun& run) const {
+    std::map<std::string, std::string> Actions(const InstallReport& run) const {
         std::map<std::string, std::string> actions;
         for (const auto& file : run.files) {
             actions[file.name] = ActionName(file.action);
@@ -74,20 +74,20 @@ class InstallOnWindows : public testing::Test {
 
 TEST_F(InstallOnWindows, CopiesTheToolBesideTheGameAndLeavesItWhenTheSame) {
     using ostrelle::tool::Install;
-    const InstallRun first =
+    const InstallReport first =
         Install(ostrelle::tool::SystemFileAccess(), ostrelle::tool::SystemFileWriter(), Request());
     EXPECT_EQ(first.error, "");
     EXPECT_EQ(Actions(first).at("ostrelle.exe"), "copied");
     EXPECT_EQ(ReadBytes(game_.path() / "ostrelle.exe"), kTool);
 
-    const InstallRun again =
+    const InstallReport again =
         Install(ostrelle::tool::SystemFileAccess(), ostrelle::tool::SystemFileWriter(), Request());
     EXPECT_EQ(Actions(again), (std::map<std::string, std::string>{{"Ostrelle.asi", "unchanged"},
                                                                   {"Ostrelle.ini", "kept"},
                                                                   {"ostrelle.exe", "unchanged"}}));
 
     Write("ostrelle.exe", kTool + "newer");
-    const InstallRun newer =
+    const InstallReport newer =
         Install(ostrelle::tool::SystemFileAccess(), ostrelle::tool::SystemFileWriter(), Request());
     EXPECT_EQ(Actions(newer).at("ostrelle.exe"), "replaced");
     EXPECT_EQ(ReadBytes(game_.path() / "ostrelle.exe"), kTool + "newer");
@@ -100,7 +100,7 @@ TEST_F(InstallOnWindows, AModuleInUseIsRefusedWithNothingChanged) {
     for (const bool uninstall : {false, true}) {
         SCOPED_TRACE(uninstall ? "uninstall" : "install");
         HeldFile held(game_.path() / "Ostrelle.asi", FILE_SHARE_READ);
-        const InstallRun run =
+        const InstallReport run =
             uninstall ? ostrelle::tool::Uninstall(ostrelle::tool::SystemFileAccess(),
                                                   ostrelle::tool::SystemFileWriter(), Request())
                       : ostrelle::tool::Install(ostrelle::tool::SystemFileAccess(),
@@ -122,7 +122,7 @@ TEST_F(InstallOnWindows, SaysWhyAFileCannotBeChanged) {
     for (const bool uninstall : {false, true}) {
         SCOPED_TRACE(uninstall ? "uninstall" : "install");
         ASSERT_TRUE(SetFileAttributesW(module.c_str(), FILE_ATTRIBUTE_READONLY));
-        const InstallRun readOnly = Run(uninstall);
+        const InstallReport readOnly = Run(uninstall);
         SetFileAttributesW(module.c_str(), FILE_ATTRIBUTE_NORMAL);
         EXPECT_NE(readOnly.error.find("Ostrelle.asi is read-only"), std::string::npos)
             << readOnly.error;
@@ -132,7 +132,7 @@ TEST_F(InstallOnWindows, SaysWhyAFileCannotBeChanged) {
         // Held without any sharing, it cannot even be read to compare.
         {
             HeldFile held(module, 0);
-            const InstallRun inUse = Run(uninstall);
+            const InstallReport inUse = Run(uninstall);
             EXPECT_NE(inUse.error.find("is in use"), std::string::npos) << inUse.error;
             EXPECT_NE(inUse.error.find("close the game first"), std::string::npos) << inUse.error;
             EXPECT_EQ(inUse.error.find("permission"), std::string::npos) << inUse.error;
@@ -147,7 +147,7 @@ TEST_F(InstallOnWindows, SaysTheGameFolderIsHeld) {
     const HANDLE folder = CreateFileW(game_.path().c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     ASSERT_NE(folder, INVALID_HANDLE_VALUE) << GetLastError();
-    const InstallRun run = Run(false);
+    const InstallReport run = Run(false);
     CloseHandle(folder);
     EXPECT_NE(run.error.find("is held open by another program"), std::string::npos) << run.error;
     EXPECT_EQ(run.error.find("Permission denied"), std::string::npos) << run.error;
@@ -177,7 +177,7 @@ TEST_F(InstallOnWindows, TheOldModuleAMappingKeepsIsLeftRecognisably) {
     CloseHandle(mapping);
     ASSERT_NE(view, nullptr) << GetLastError();
 
-    const InstallRun run = Run(false);
+    const InstallReport run = Run(false);
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(Actions(run).at("Ostrelle.asi"), "replaced");
     EXPECT_EQ(ReadBytes(module), kNewModule);
@@ -196,7 +196,7 @@ TEST_F(InstallOnWindows, TheOldModuleAMappingKeepsIsLeftRecognisably) {
               std::string::npos);
 
     UnmapViewOfFile(view);
-    const InstallRun again = Run(false);
+    const InstallReport again = Run(false);
     EXPECT_EQ(FileNames(game_.path()).count("Ostrelle.asi.old"), 0u);
     EXPECT_EQ(Actions(again).at("Ostrelle.asi.old"), "removed");
 }

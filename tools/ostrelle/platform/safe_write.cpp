@@ -1,0 +1,69 @@
+#include "ostrelle/platform/safe_write.h"
+
+#include <utility>
+
+namespace ostrelle::tool {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A writer that keeps changing the file outruns any number of reads.
+constexpr int kReadsTried = 3;
+
+}  // namespace
+
+fs::path NumberedName(const fs::path& path, std::string_view suffix, int number) {
+    fs::path name = path;
+    name += std::string(suffix);
+    if (number > 0) {
+        name += std::to_string(number);
+    }
+    return name;
+}
+
+CreatedUnderFreeName CreateUnderFreeName(FileWriter& writer, const fs::path& path,
+                                         std::string_view suffix, std::string_view bytes,
+                                         const FileState& like) {
+    CreatedUnderFreeName made;
+    for (int number = 0; number < kFreeNamesTried; ++number) {
+        made.path = NumberedName(path, suffix, number);
+        made.why.clear();
+        switch (writer.CreateNew(made.path, bytes, like, made.why)) {
+            case FileWriter::Created::Yes:
+                made.outcome = CreatedUnderFreeName::Outcome::Created;
+                return made;
+            case FileWriter::Created::Failed:
+                made.outcome = CreatedUnderFreeName::Outcome::Failed;
+                return made;
+            case FileWriter::Created::NameTaken:
+                break;
+        }
+    }
+    made.outcome = CreatedUnderFreeName::Outcome::AllTaken;
+    made.path.clear();
+    made.why.clear();
+    return made;
+}
+
+std::optional<FileAsRead> ReadHoldingStill(
+    FileWriter& writer, const fs::path& watched,
+    const std::function<std::optional<std::string>()>& read) {
+    FileAsRead held;
+    for (int attempt = 0; attempt < kReadsTried; ++attempt) {
+        const std::optional<FileState> before = writer.State(watched);
+        std::optional<std::string> bytes = read();
+        if (!bytes) {
+            return std::nullopt;
+        }
+        held.bytes = std::move(*bytes);
+        const std::optional<FileState> after = writer.State(watched);
+        held.state = after.value_or(FileState{});
+        if (before && after && before->SameStamp(*after)) {
+            break;
+        }
+    }
+    return held;
+}
+
+}  // namespace ostrelle::tool
