@@ -15,8 +15,6 @@
 #include "ostrelle/fix/fix_file.h"
 #include "ostrelle/install/install.h"
 #include "ostrelle/platform/file_access.h"
-#include "ostrelle/platform/program.h"
-#include "ostrelle/platform/read_file.h"
 #include "ostrelle/sim/scenario.h"
 #include "ostrelle/sim/simulation.h"
 #include "ostrelle/sim/trace.h"
@@ -36,8 +34,7 @@ constexpr char kCommonOptions[] =
     "-h or --help after any command prints this; -- ends the options, so that a\n"
     "name starting with - can follow.\n";
 
-using CommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out,
-                                std::ostream& err, std::istream* answers);
+using CommandFunction = int (*)(const std::vector<std::string>& args, const ToolSystem& system);
 
 // A command: its name, what runs it, and its lines of the usage.
 struct Command {
@@ -47,18 +44,12 @@ struct Command {
     std::string_view description;
 };
 
-int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           std::istream* answers);
-int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-          std::istream* answers);
-int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            std::istream* answers);
-int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             std::istream* answers);
-int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   std::istream* answers);
-int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     std::istream* answers);
+int Doctor(const std::vector<std::string>& args, const ToolSystem& system);
+int Check(const std::vector<std::string>& args, const ToolSystem& system);
+int Weapons(const std::vector<std::string>& args, const ToolSystem& system);
+int Simulate(const std::vector<std::string>& args, const ToolSystem& system);
+int InstallCommand(const std::vector<std::string>& args, const ToolSystem& system);
+int UninstallCommand(const std::vector<std::string>& args, const ToolSystem& system);
 
 constexpr Command kCommands[] = {
     {"doctor", Doctor, "doctor [--json] [GAME_FOLDER]",
@@ -202,8 +193,9 @@ int Help(std::ostream& out) {
     return 0;
 }
 
-int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
-    const FixRun run = FixConfiguration(SystemFileAccess(), SystemFileWriter(), PathFromUtf8(file));
+int Fix(const ToolSystem& system, const std::string& file, bool json, std::ostream& out,
+        std::ostream& err) {
+    const FixRun run = FixConfiguration(system.files, system.writer, PathFromUtf8(file));
     if (!run.error.empty()) {
         err << "ostrelle: " << run.error << '\n';
     }
@@ -215,14 +207,15 @@ int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err
     return run.ExitStatus();
 }
 
-int PreviewFix(const std::string& file, bool json, std::ostream& out) {
-    const DryRun dryRun = DryRunFix(SystemFileAccess(), PathFromUtf8(file), file);
+int PreviewFix(const ToolSystem& system, const std::string& file, bool json, std::ostream& out) {
+    const DryRun dryRun = DryRunFix(system.files, PathFromUtf8(file), file);
     out << (json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
     return dryRun.ExitStatus();
 }
 
-int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-          std::istream*) {
+int Check(const std::vector<std::string>& args, const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "file", true, true, parsed)) {
         return Usage(args, out, err, *problem);
@@ -238,9 +231,10 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     const std::string file = parsed.operand.value_or(kConfigurationFile);
     try {
         if (parsed.fix) {
-            return parsed.dryRun ? PreviewFix(file, json, out) : Fix(file, json, out, err);
+            return parsed.dryRun ? PreviewFix(system, file, json, out)
+                                 : Fix(system, file, json, out, err);
         }
-        const CheckReport report = CheckConfiguration(SystemFileAccess(), PathFromUtf8(file));
+        const CheckReport report = CheckConfiguration(system.files, PathFromUtf8(file));
         out << (json ? FormatReportJson(report) : FormatReport(report));
         return report.ExitStatus();
     } catch (const CheckError& error) {
@@ -252,8 +246,9 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
     }
 }
 
-int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           std::istream*) {
+int Doctor(const std::vector<std::string>& args, const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "folder", false, false, parsed)) {
         return Usage(args, out, err, *problem);
@@ -262,12 +257,11 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return Help(out);
     }
     const bool json = parsed.json;
-    const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
-    const std::optional<SteamLaunch> steam =
-        FindSteamLaunch(SystemFileAccess(), SystemPlaces(), folder);
-    const DoctorReport report = Diagnose(
-        SystemFileAccess(), folder, OSTRELLE_VERSION, steam,
-        steam ? std::nullopt : FindHeroicLaunch(SystemFileAccess(), SystemPlaces(), folder));
+    const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : system.program.folder;
+    const std::optional<SteamLaunch> steam = FindSteamLaunch(system.files, system.settings, folder);
+    const DoctorReport report =
+        Diagnose(system.files, folder, OSTRELLE_VERSION, steam,
+                 steam ? std::nullopt : FindHeroicLaunch(system.files, system.settings, folder));
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }
@@ -275,8 +269,9 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return report.ExitStatus();
 }
 
-int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            std::istream*) {
+int Weapons(const std::vector<std::string>& args, const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "group", false, false, parsed)) {
         return Usage(args, out, err, *problem);
@@ -301,8 +296,9 @@ int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostrea
     return 0;
 }
 
-int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             std::istream*) {
+int Simulate(const std::vector<std::string>& args, const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
     std::string scenarioFile;
     std::string iniFile = kConfigurationFile;
     bool options = true;
@@ -327,12 +323,12 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (scenarioFile.empty()) {
         return Usage(err, "sim needs a scenario file");
     }
-    const std::optional<std::string> text = ReadWholeFile(PathFromUtf8(scenarioFile));
+    const std::optional<std::string> text = system.files.ReadWhole(PathFromUtf8(scenarioFile));
     if (!text) {
         err << "ostrelle: cannot read the scenario " << scenarioFile << '\n';
         return kReadError;
     }
-    const std::optional<std::string> ini = ReadWholeFile(PathFromUtf8(iniFile));
+    const std::optional<std::string> ini = system.files.ReadWhole(PathFromUtf8(iniFile));
     if (!ini) {
         err << "ostrelle: cannot read " << iniFile << "; name another file with --ini FILE\n";
         return kReadError;
@@ -357,8 +353,10 @@ int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostre
 // install and uninstall: the package is the folder of the program's own
 // file; on Windows the program goes along. Asked, a person chooses among
 // several games found; JSON output is for programs, which are never asked.
-int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                       std::istream* answers, bool uninstall) {
+int InstallOrUninstall(const std::vector<std::string>& args, const ToolSystem& system,
+                       bool uninstall) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
     CommandArguments parsed;
     if (const auto problem = ParseArguments(args, "folder", false, true, parsed)) {
         return Usage(args, out, err, *problem);
@@ -366,11 +364,12 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
     if (parsed.help) {
         return Help(out);
     }
-    const InstallContext context = SystemInstallContext();
+    const InstallContext context = InstallContextOf(system);
     FolderChoice choice =
         ChooseGameFolder(parsed.operand, args[0].c_str(), context.files, context.places);
-    if (!choice.folder && choice.found.size() > 1 && answers != nullptr && !parsed.json) {
-        choice = AskWhichFolder(choice, *answers, out);
+    if (!choice.folder && choice.found.size() > 1 &&
+        system.console.interactive == Interactive::Yes && !parsed.json) {
+        choice = AskWhichFolder(choice, system.console.in, out);
     }
     if (!choice.folder) {
         err << "ostrelle: " << choice.reason << '\n';
@@ -387,25 +386,24 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
     return run.ExitStatus();
 }
 
-int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   std::istream* answers) {
-    return InstallOrUninstall(args, out, err, answers, false);
+int InstallCommand(const std::vector<std::string>& args, const ToolSystem& system) {
+    return InstallOrUninstall(args, system, false);
 }
 
-int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     std::istream* answers) {
-    return InstallOrUninstall(args, out, err, answers, true);
+int UninstallCommand(const std::vector<std::string>& args, const ToolSystem& system) {
+    return InstallOrUninstall(args, system, true);
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        std::istream* answers) {
+int Run(const std::vector<std::string>& args, const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
     if (args.empty()) {
         return Usage(err, "no command");
     }
     const std::string& name = args[0];
     for (const Command& command : kCommands) {
         if (name == command.name) {
-            return command.run(args, out, err, answers);
+            return command.run(args, system);
         }
     }
     if (IsHelp(name) || name == "help") {
@@ -420,20 +418,23 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
 
 }  // namespace
 
-InstallContext SystemInstallContext() {
-    return {SystemFileAccess(),  SystemFileWriter(),     SystemPlaces(),
-            ProgramFileFolder(), ProgramForGameFolder(), OSTRELLE_VERSION};
+InstallContext InstallContextOf(const ToolSystem& system) {
+    return {system.files,
+            system.writer,
+            system.settings,
+            system.program.package,
+            system.program.forGameFolder,
+            OSTRELLE_VERSION};
 }
 
 // Whatever goes wrong ends in a message and status 2, never in an abort.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           std::istream* answers) {
+int RunCli(const std::vector<std::string>& args, const ToolSystem& system) {
     try {
-        return Run(args, out, err, answers);
+        return Run(args, system);
     } catch (const std::exception& error) {
-        err << "ostrelle: " << error.what() << '\n';
+        system.console.err << "ostrelle: " << error.what() << '\n';
     } catch (...) {
-        err << "ostrelle: an unexpected error\n";
+        system.console.err << "ostrelle: an unexpected error\n";
     }
     return kUnexpectedError;
 }

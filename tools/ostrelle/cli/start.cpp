@@ -8,7 +8,6 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
-#include "ostrelle/platform/program.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -39,20 +38,23 @@ void WaitForEnter(std::ostream& out, std::istream& in, const char* prompt) {
     AskLine(out, in, prompt);
 }
 
-int DoctorThenWait(const StartContext& context, std::ostream& out, std::ostream& err) {
-    out << "ostrelle checks the folder it sits in. From a command prompt, ostrelle --help\n"
+int DoctorThenWait(const ToolSystem& system) {
+    system.console.out
+        << "ostrelle checks the folder it sits in. From a command prompt, ostrelle --help\n"
            "shows what else it can do.\n\n";
-    return RunCli({"doctor", "--", PathText(context.programFolder)}, out, err);
+    return RunCli({"doctor", "--", PathText(system.program.folder)}, system);
 }
 
 // The unpacked release, double-clicked: find the game, say where the files
 // go, and go ahead only on the player's Enter.
-int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream& err,
-                    std::istream& in) {
+int InstallThenWait(const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
+    std::istream& in = system.console.in;
+    const InstallContext context = InstallContextOf(system);
     out << "ostrelle installs Ostrelle into the game. From a command prompt, ostrelle\n"
            "--help shows what else it can do.\n\n";
-    FolderChoice choice =
-        ChooseGameFolder(std::nullopt, "install", context.install.files, context.install.places);
+    FolderChoice choice = ChooseGameFolder(std::nullopt, "install", context.files, context.places);
     if (!choice.folder && choice.found.size() > 1) {
         choice = AskWhichFolder(choice, in, out);
     }
@@ -62,8 +64,7 @@ int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream
     }
     // What would stop the install, as an incomplete release, is said before
     // the player is asked.
-    if (const InstallRun plan = InstallInto(context.install, choice, false, true);
-        !plan.error.empty()) {
+    if (const InstallRun plan = InstallInto(context, choice, false, true); !plan.error.empty()) {
         err << "ostrelle: " << plan.error << '\n';
         return kCannotGoAhead;
     }
@@ -76,7 +77,7 @@ int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream
         return kCannotGoAhead;
     }
     out << '\n';
-    const InstallRun run = InstallInto(context.install, choice, false, false);
+    const InstallRun run = InstallInto(context, choice, false, false);
     if (!run.error.empty()) {
         err << "ostrelle: " << run.error << '\n';
     }
@@ -93,35 +94,28 @@ StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses, bool in
     return inGameFolder ? StartAction::DoctorThenWait : StartAction::InstallThenWait;
 }
 
-int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
-               std::ostream& out, std::ostream& err, std::istream& in) {
-    return RunProgram(args, consoleProcesses, interactive,
-                      {ProgramFolder(), SystemInstallContext()}, out, err, in);
-}
-
-int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
-               const StartContext& context, std::ostream& out, std::ostream& err,
-               std::istream& in) {
+int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses,
+               const ToolSystem& system) {
     const bool alone = args.empty() && consoleProcesses == 1;
-    const bool inGameFolder = alone && HoldsGame(context.install.files, context.programFolder);
+    const bool inGameFolder = alone && HoldsGame(system.files, system.program.folder);
     int status = 0;
     switch (ChooseStart(!args.empty(), consoleProcesses, inGameFolder)) {
         case StartAction::RunCommand:
-            return RunCli(args, out, err, interactive ? &in : nullptr);
+            return RunCli(args, system);
         case StartAction::DoctorThenWait:
-            status = DoctorThenWait(context, out, err);
+            status = DoctorThenWait(system);
             break;
         case StartAction::InstallThenWait:
             try {
-                status = InstallThenWait(context, out, err, in);
+                status = InstallThenWait(system);
             } catch (const std::exception& error) {
-                err << "ostrelle: " << error.what() << '\n';
+                system.console.err << "ostrelle: " << error.what() << '\n';
                 status = 2;
             }
             break;
     }
-    out << '\n';
-    WaitForEnter(out, in, "Press Enter to close this window.");
+    system.console.out << '\n';
+    WaitForEnter(system.console.out, system.console.in, "Press Enter to close this window.");
     return status;
 }
 

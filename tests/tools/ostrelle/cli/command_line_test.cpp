@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ostrelle/cli/cli.h"
 #include "ostrelle/common/json.h"
+#include "ostrelle/platform/memory_file_access.h"
+#include "ostrelle/platform/memory_places.h"
 #include "support/case_names.h"
 #include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/game_folder.h"
 
 namespace {
 
@@ -171,6 +176,32 @@ TEST(CommandLineEnd, NamesAfterItAreFiles) {
     EXPECT_EQ(out, "");
     EXPECT_EQ(err.find("usage:"), std::string::npos) << err;
     EXPECT_NE(err.find("-h"), std::string::npos) << err;
+}
+
+// The commands meet the system they are handed, never the machine's own: here
+// files that exist only in memory, and a program folder among them.
+TEST(HandedSystem, CommandsReadTheFilesTheyAreGiven) {
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("/memory/game/Ostrelle.ini", tool_testing::kCleanIni);
+    ostrelle::tool::MemoryPlaces settings;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in;
+    const ostrelle::tool::ToolSystem system{files,
+                                            ostrelle::tool::SystemFileWriter(),
+                                            settings,
+                                            {out, err, in, ostrelle::tool::Interactive::No},
+                                            {"/memory/game", "/memory/release", std::nullopt}};
+
+    EXPECT_EQ(ostrelle::tool::RunCli({"check", "/memory/game/Ostrelle.ini"}, system), 0)
+        << out.str() << err.str();
+    EXPECT_EQ(err.str(), "");
+
+    out.str("");
+    EXPECT_EQ(ostrelle::tool::RunCli({"doctor"}, system), 2) << out.str() << err.str();
+    EXPECT_NE(out.str().find(" doctor: /memory/game\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\nOstrelle.ini        found\n"), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(), "");
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using ostrelle::tool::ChooseStart;
 using ostrelle::tool::PathText;
 using ostrelle::tool::RegistryRoot;
 using ostrelle::tool::StartAction;
-using ostrelle::tool::StartContext;
+using ostrelle::tool::ToolSystem;
 using testing_support::ReadBytes;
 using tool_testing::GameFolder;
 using tool_testing::Pe;
@@ -83,18 +83,20 @@ class DoubleClick : public testing::Test {
         return game;
     }
 
-    StartContext Context() {
-        return {release_.Path(),
-                {ostrelle::tool::SystemFileAccess(), ostrelle::tool::SystemFileWriter(), places_,
-                 release_.Path(), std::nullopt, OSTRELLE_VERSION}};
+    // A person at the console, in the unpacked release.
+    ToolSystem System(std::ostream& out, std::ostream& err, std::istream& in) {
+        return {ostrelle::tool::SystemFileAccess(),
+                ostrelle::tool::SystemFileWriter(),
+                places_,
+                {out, err, in, ostrelle::tool::Interactive::Yes},
+                {release_.Path(), release_.Path(), std::nullopt}};
     }
 
     int Start(const std::string& input, std::size_t consoleProcesses = 1) {
         std::ostringstream out;
         std::ostringstream err;
         std::istringstream in(input);
-        const int status =
-            ostrelle::tool::RunProgram({}, consoleProcesses, true, Context(), out, err, in);
+        const int status = ostrelle::tool::RunProgram({}, consoleProcesses, System(out, err, in));
         out_ = out.str();
         err_ = err.str();
         std::getline(in, unread_);
@@ -121,9 +123,9 @@ TEST_F(DoubleClick, InTheGameFolderRunsDoctorThenWaitsForOneLine) {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in("\nnot read\n");
-    StartContext context = Context();
-    context.programFolder = game.path();
-    EXPECT_EQ(ostrelle::tool::RunProgram({}, 1, true, context, out, err, in), doctorStatus);
+    ToolSystem system = System(out, err, in);
+    system.program.folder = game.path();
+    EXPECT_EQ(ostrelle::tool::RunProgram({}, 1, system), doctorStatus);
     EXPECT_TRUE(out.str().starts_with("ostrelle checks the folder it sits in.")) << out.str();
     EXPECT_NE(out.str().find(doctorOut), std::string::npos) << out.str();
     EXPECT_TRUE(out.str().ends_with(kClose)) << out.str();
