@@ -6,6 +6,7 @@
 
 #include "config/configuration.h"
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/discovery/heroic_launch.h"
@@ -24,10 +25,6 @@ namespace ostrelle::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kUsageError = 2;
-constexpr int kReadError = 2;
-constexpr int kUnexpectedError = 2;
 
 // Options every command takes, and what the usage says of them.
 constexpr char kCommonOptions[] =
@@ -109,7 +106,7 @@ std::string UsageText() {
 
 int Usage(std::ostream& err, const std::string& problem) {
     err << "ostrelle: " << problem << "\n\n" << UsageText();
-    return kUsageError;
+    return ExitCode(ExitStatus::Failure);
 }
 
 // Whether --json stands among the options, wherever the arguments went wrong:
@@ -132,7 +129,7 @@ int Usage(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         error["command"] = JsonText(args.front());
         error["message"] = JsonText(problem);
         error["usage"] = UsageText();
-        error["exitStatus"] = kUsageError;
+        error["exitStatus"] = ExitCode(ExitStatus::Failure);
         out << FormatJson(Json{{"error", std::move(error)}});
     }
     return Usage(err, problem);
@@ -190,7 +187,7 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
 
 int Help(std::ostream& out) {
     out << UsageText();
-    return 0;
+    return ExitCode(ExitStatus::AllWell);
 }
 
 int Fix(const ToolSystem& system, const std::string& file, bool json, std::ostream& out,
@@ -242,7 +239,7 @@ int Check(const std::vector<std::string>& args, const ToolSystem& system) {
         if (json) {
             out << FormatErrorJson(file, error.what());
         }
-        return kReadError;
+        return ExitCode(ExitStatus::Failure);
     }
 }
 
@@ -293,7 +290,7 @@ int Weapons(const std::vector<std::string>& args, const ToolSystem& system) {
         group = *found;
     }
     out << (parsed.json ? FormatWeaponsJson(group) : FormatWeapons(group));
-    return 0;
+    return ExitCode(ExitStatus::AllWell);
 }
 
 int Simulate(const std::vector<std::string>& args, const ToolSystem& system) {
@@ -326,12 +323,12 @@ int Simulate(const std::vector<std::string>& args, const ToolSystem& system) {
     const std::optional<std::string> text = system.files.ReadWhole(PathFromUtf8(scenarioFile));
     if (!text) {
         err << "ostrelle: cannot read the scenario " << scenarioFile << '\n';
-        return kReadError;
+        return ExitCode(ExitStatus::Failure);
     }
     const std::optional<std::string> ini = system.files.ReadWhole(PathFromUtf8(iniFile));
     if (!ini) {
         err << "ostrelle: cannot read " << iniFile << "; name another file with --ini FILE\n";
-        return kReadError;
+        return ExitCode(ExitStatus::Failure);
     }
     try {
         const Scenario scenario = ParseScenario(*text);
@@ -339,14 +336,14 @@ int Simulate(const std::vector<std::string>& args, const ToolSystem& system) {
         out << "scenario " << PathText(PathFromUtf8(scenarioFile).filename()) << " on a copy of "
             << PathText(PathFromUtf8(iniFile).filename()) << "\n\n"
             << FormatTrace(result);
-        return 0;
+        return ExitCode(ExitStatus::AllWell);
     } catch (const ScenarioError& error) {
         err << scenarioFile << ':' << error.line() << ':' << error.column()
             << ": error: " << error.what() << '\n';
-        return kReadError;
+        return ExitCode(ExitStatus::Failure);
     } catch (const std::exception& error) {
         err << "ostrelle: " << error.what() << '\n';
-        return kReadError;
+        return ExitCode(ExitStatus::Failure);
     }
 }
 
@@ -376,7 +373,7 @@ int InstallOrUninstall(const std::vector<std::string>& args, const ToolSystem& s
         if (parsed.json) {
             out << FormatInstallJson(NotChosen(choice, uninstall, parsed.dryRun));
         }
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
     const InstallRun run = InstallInto(context, choice, uninstall, parsed.dryRun);
     if (!run.error.empty()) {
@@ -411,7 +408,7 @@ int Run(const std::vector<std::string>& args, const ToolSystem& system) {
     }
     if (name == "--version" || name == "-V") {
         out << "ostrelle " << OSTRELLE_VERSION << '\n';
-        return 0;
+        return ExitCode(ExitStatus::AllWell);
     }
     return Usage(err, "unknown command " + name);
 }
@@ -436,7 +433,7 @@ int RunCli(const std::vector<std::string>& args, const ToolSystem& system) {
     } catch (...) {
         system.console.err << "ostrelle: an unexpected error\n";
     }
-    return kUnexpectedError;
+    return ExitCode(ExitStatus::Failure);
 }
 
 }  // namespace ostrelle::tool

@@ -10,11 +10,8 @@
 
 namespace ostrelle::tool {
 
-// Runs one command; args excludes the program name. Returns the exit status:
-// 0 done (check, doctor: nothing to warn about), 1 check or doctor found
-// warnings, 2 a file could not be read, a part of the install is missing, a
-// scenario did not parse, or the command line was wrong; install takes the
-// doctor's status, and install and uninstall give 3 when they cannot go ahead.
+// Runs one command; args excludes the program name. Returns its ExitStatus
+// (common/exit_status.h) as a number; install takes the doctor's status.
 // A person at an interactive console answers questions, as which of several
 // game folders to install into.
 int RunCli(const std::vector<std::string>& args, const ToolSystem& system);

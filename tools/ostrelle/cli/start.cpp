@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ostrelle/cli/cli.h"
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
@@ -60,13 +61,13 @@ int InstallThenWait(const ToolSystem& system) {
     }
     if (!choice.folder) {
         err << "ostrelle: " << choice.reason << '\n';
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
     // What would stop the install, as an incomplete release, is said before
     // the player is asked.
     if (const InstallRun plan = InstallInto(context, choice, false, true); !plan.error.empty()) {
         err << "ostrelle: " << plan.error << '\n';
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
     out << "Ostrelle goes into the game folder\n  " << PrintableWhole(PathText(*choice.folder))
         << "\n(found by " << choice.found.front().where << ").\n\n";
@@ -74,7 +75,7 @@ int InstallThenWait(const ToolSystem& system) {
         out, in, "Press Enter to install, or type n and Enter, or close this window, to stop. ");
     if (!answer || !SaysYes(*answer)) {
         out << "\nnothing was installed\n";
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
     out << '\n';
     const InstallRun run = InstallInto(context, choice, false, false);
@@ -110,7 +111,7 @@ int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesse
                 status = InstallThenWait(system);
             } catch (const std::exception& error) {
                 system.console.err << "ostrelle: " << error.what() << '\n';
-                status = 2;
+                status = ExitCode(ExitStatus::Failure);
             }
             break;
     }

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
@@ -16,7 +17,6 @@ namespace fs = std::filesystem;
 
 constexpr int kNamesTried = 1000;
 constexpr int kReadsTried = 3;
-constexpr int kWriteError = 2;
 
 // Replacing a symbolic link would leave the file it names as it was.
 fs::path FileBehindLinks(FileAccess& files, const fs::path& file) {
@@ -95,7 +95,7 @@ Json FixesJson(const std::vector<MadeFix>& made) {
 }  // namespace
 
 int FixRun::ExitStatus() const {
-    return error.empty() ? report.ExitStatus() : kWriteError;
+    return error.empty() ? report.ExitStatus() : ExitCode(ExitStatus::Failure);
 }
 
 bool FixRun::HasReport() const {

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
@@ -339,9 +340,9 @@ const char* ActionName(FileAction action) {
 
 int InstallRun::ExitStatus() const {
     if (!error.empty()) {
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
-    return uninstall || !doctor ? 0 : doctor->ExitStatus();
+    return uninstall || !doctor ? ExitCode(ExitStatus::AllWell) : doctor->ExitStatus();
 }
 
 InstallRun Install(FileAccess& files, FileWriter& writer, const InstallRequest& request) {

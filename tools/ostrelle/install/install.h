@@ -19,9 +19,6 @@
 
 namespace ostrelle::tool {
 
-// The status when install or uninstall cannot go ahead.
-inline constexpr int kCannotGoAhead = 3;
-
 // A game folder the tool knows of, and how it came to know it.
 struct FolderFound {
     std::string folder;
