@@ -9,6 +9,7 @@
 #include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/common/result.h"
 #include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/doctor.h"
@@ -109,6 +110,12 @@ int Usage(std::ostream& err, const std::string& problem) {
     return ExitCode(ExitStatus::Failure);
 }
 
+// An error that ends the command, said on err.
+int Fail(std::ostream& err, const Error& error) {
+    err << "ostrelle: " << error.message << '\n';
+    return ExitCode(error.status);
+}
+
 // Whether --json stands among the options, wherever the arguments went wrong:
 // a program that asked for JSON reads its standard output as JSON.
 bool AsksForJson(const std::vector<std::string>& args) {
@@ -123,16 +130,17 @@ bool AsksForJson(const std::vector<std::string>& args) {
 // The usage error of a command that takes --json: asked for, it is also one
 // JSON object on out, {"error": {...}}, with the usage.
 int Usage(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-          const std::string& problem) {
+          const Error& problem) {
     if (AsksForJson(args)) {
         Json error;
         error["command"] = JsonText(args.front());
-        error["message"] = JsonText(problem);
+        error["message"] = JsonText(problem.message);
         error["usage"] = UsageText();
-        error["exitStatus"] = ExitCode(ExitStatus::Failure);
+        error["exitStatus"] = ExitCode(problem.status);
         out << FormatJson(Json{{"error", std::move(error)}});
     }
-    return Usage(err, problem);
+    Usage(err, problem.message);
+    return ExitCode(problem.status);
 }
 
 // The arguments of a command that takes --json, maybe --fix and --dry-run,
@@ -155,12 +163,15 @@ bool IsHelp(const std::string& argument) {
     return argument == "-h" || argument == "--help";
 }
 
-// What is wrong with the arguments after args[0], or nothing when they are
-// --json, --fix and --dry-run where allowed, help, and at most one operand,
-// named `what` in the message.
-std::optional<std::string> ParseArguments(const std::vector<std::string>& args, const char* what,
-                                          bool fixAllowed, bool dryRunAllowed,
-                                          CommandArguments& parsed) {
+Error UsageError(std::string problem) {
+    return {ExitStatus::Failure, std::move(problem)};
+}
+
+// The arguments after args[0] when they are --json, --fix and --dry-run where
+// allowed, help, and at most one operand, named `what` in the error.
+Result<CommandArguments> ParseArguments(const std::vector<std::string>& args, const char* what,
+                                        bool fixAllowed, bool dryRunAllowed) {
+    CommandArguments parsed;
     bool options = true;
     for (std::size_t i = 1; i < args.size(); ++i) {
         const std::string& argument = args[i];
@@ -175,14 +186,14 @@ std::optional<std::string> ParseArguments(const std::vector<std::string>& args, 
         } else if (options && argument == "--dry-run" && dryRunAllowed) {
             parsed.dryRun = true;
         } else if (options && IsOption(argument)) {
-            return args[0] + " has no option " + argument;
+            return UsageError(args[0] + " has no option " + argument);
         } else if (parsed.operand) {
-            return args[0] + " takes one " + what;
+            return UsageError(args[0] + " takes one " + what);
         } else {
             parsed.operand = argument;
         }
     }
-    return std::nullopt;
+    return parsed;
 }
 
 int Help(std::ostream& out) {
@@ -213,16 +224,17 @@ int PreviewFix(const ToolSystem& system, const std::string& file, bool json, std
 int Check(const std::vector<std::string>& args, const ToolSystem& system) {
     std::ostream& out = system.console.out;
     std::ostream& err = system.console.err;
-    CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "file", true, true, parsed)) {
-        return Usage(args, out, err, *problem);
+    const Result<CommandArguments> arguments = ParseArguments(args, "file", true, true);
+    if (!arguments.HasValue()) {
+        return Usage(args, out, err, arguments.Failure());
     }
+    const CommandArguments& parsed = arguments.Value();
     if (parsed.help) {
         return Help(out);
     }
     if (parsed.dryRun && !parsed.fix) {
         return Usage(args, out, err,
-                     "--dry-run shows what --fix would change, so it goes with --fix");
+                     UsageError("--dry-run shows what --fix would change, so it goes with --fix"));
     }
     const bool json = parsed.json;
     const std::string file = parsed.operand.value_or(kConfigurationFile);
@@ -246,10 +258,11 @@ int Check(const std::vector<std::string>& args, const ToolSystem& system) {
 int Doctor(const std::vector<std::string>& args, const ToolSystem& system) {
     std::ostream& out = system.console.out;
     std::ostream& err = system.console.err;
-    CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "folder", false, false, parsed)) {
-        return Usage(args, out, err, *problem);
+    const Result<CommandArguments> arguments = ParseArguments(args, "folder", false, false);
+    if (!arguments.HasValue()) {
+        return Usage(args, out, err, arguments.Failure());
     }
+    const CommandArguments& parsed = arguments.Value();
     if (parsed.help) {
         return Help(out);
     }
@@ -266,31 +279,47 @@ int Doctor(const std::vector<std::string>& args, const ToolSystem& system) {
     return report.ExitStatus();
 }
 
+// The group named as the game names it, or all groups when none is named.
+Result<std::string> ChooseWeaponGroup(const std::optional<std::string>& named) {
+    if (!named) {
+        return std::string();
+    }
+    if (std::optional<std::string> found = FindWeaponGroup(*named)) {
+        return std::move(*found);
+    }
+    std::string known;
+    for (const std::string& name : WeaponGroups()) {
+        known += (known.empty() ? "" : ", ") + name;
+    }
+    return UsageError("no weapon group " + *named + "; the groups are " + known);
+}
+
 int Weapons(const std::vector<std::string>& args, const ToolSystem& system) {
     std::ostream& out = system.console.out;
     std::ostream& err = system.console.err;
-    CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "group", false, false, parsed)) {
-        return Usage(args, out, err, *problem);
+    const Result<CommandArguments> arguments = ParseArguments(args, "group", false, false);
+    if (!arguments.HasValue()) {
+        return Usage(args, out, err, arguments.Failure());
     }
+    const CommandArguments& parsed = arguments.Value();
     if (parsed.help) {
         return Help(out);
     }
-    std::string group;
-    if (parsed.operand) {
-        const std::optional<std::string> found = FindWeaponGroup(*parsed.operand);
-        if (!found) {
-            std::string known;
-            for (const std::string& name : WeaponGroups()) {
-                known += (known.empty() ? "" : ", ") + name;
-            }
-            return Usage(args, out, err,
-                         "no weapon group " + *parsed.operand + "; the groups are " + known);
-        }
-        group = *found;
+    const Result<std::string> group = ChooseWeaponGroup(parsed.operand);
+    if (!group.HasValue()) {
+        return Usage(args, out, err, group.Failure());
     }
-    out << (parsed.json ? FormatWeaponsJson(group) : FormatWeapons(group));
+    out << (parsed.json ? FormatWeaponsJson(group.Value()) : FormatWeapons(group.Value()));
     return ExitCode(ExitStatus::AllWell);
+}
+
+// The whole of a file the command reads; unreadable is what the error says
+// when it cannot be read.
+Result<std::string> ReadInput(FileAccess& files, const std::string& name, std::string unreadable) {
+    if (std::optional<std::string> bytes = files.ReadWhole(PathFromUtf8(name))) {
+        return std::move(*bytes);
+    }
+    return Error{ExitStatus::Failure, std::move(unreadable)};
 }
 
 int Simulate(const std::vector<std::string>& args, const ToolSystem& system) {
@@ -320,19 +349,19 @@ int Simulate(const std::vector<std::string>& args, const ToolSystem& system) {
     if (scenarioFile.empty()) {
         return Usage(err, "sim needs a scenario file");
     }
-    const std::optional<std::string> text = system.files.ReadWhole(PathFromUtf8(scenarioFile));
-    if (!text) {
-        err << "ostrelle: cannot read the scenario " << scenarioFile << '\n';
-        return ExitCode(ExitStatus::Failure);
+    const Result<std::string> text =
+        ReadInput(system.files, scenarioFile, "cannot read the scenario " + scenarioFile);
+    if (!text.HasValue()) {
+        return Fail(err, text.Failure());
     }
-    const std::optional<std::string> ini = system.files.ReadWhole(PathFromUtf8(iniFile));
-    if (!ini) {
-        err << "ostrelle: cannot read " << iniFile << "; name another file with --ini FILE\n";
-        return ExitCode(ExitStatus::Failure);
+    const Result<std::string> ini = ReadInput(
+        system.files, iniFile, "cannot read " + iniFile + "; name another file with --ini FILE");
+    if (!ini.HasValue()) {
+        return Fail(err, ini.Failure());
     }
     try {
-        const Scenario scenario = ParseScenario(*text);
-        const SimResult result = RunScenario(scenario, *ini);
+        const Scenario scenario = ParseScenario(text.Value());
+        const SimResult result = RunScenario(scenario, ini.Value());
         out << "scenario " << PathText(PathFromUtf8(scenarioFile).filename()) << " on a copy of "
             << PathText(PathFromUtf8(iniFile).filename()) << "\n\n"
             << FormatTrace(result);
@@ -354,10 +383,11 @@ int InstallOrUninstall(const std::vector<std::string>& args, const ToolSystem& s
                        bool uninstall) {
     std::ostream& out = system.console.out;
     std::ostream& err = system.console.err;
-    CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "folder", false, true, parsed)) {
-        return Usage(args, out, err, *problem);
+    const Result<CommandArguments> arguments = ParseArguments(args, "folder", false, true);
+    if (!arguments.HasValue()) {
+        return Usage(args, out, err, arguments.Failure());
     }
+    const CommandArguments& parsed = arguments.Value();
     if (parsed.help) {
         return Help(out);
     }
