@@ -1,11 +1,13 @@
 #include "ostrelle/cli/cli.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "config/configuration.h"
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/cli/arguments.h"
 #include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
@@ -32,32 +34,48 @@ constexpr char kCommonOptions[] =
     "-h or --help after any command prints this; -- ends the options, so that a\n"
     "name starting with - can follow.\n";
 
-using CommandFunction = int (*)(const std::vector<std::string>& args, const ToolSystem& system);
+// A command as it was called: the arguments as given, what it takes, and the
+// arguments as read.
+struct CommandCall {
+    const std::vector<std::string>& args;
+    const Syntax& syntax;
+    const CommandArguments& arguments;
+};
 
-// A command: its name, what runs it, and its lines of the usage.
+using CommandFunction = int (*)(const CommandCall& call, const ToolSystem& system);
+
+// A command: its name, what runs it, what it takes, and its lines of the
+// usage.
 struct Command {
     std::string_view name;
     CommandFunction run;
+    Syntax syntax;
     std::string_view synopsis;
     std::string_view description;
 };
 
-int Doctor(const std::vector<std::string>& args, const ToolSystem& system);
-int Check(const std::vector<std::string>& args, const ToolSystem& system);
-int Weapons(const std::vector<std::string>& args, const ToolSystem& system);
-int Simulate(const std::vector<std::string>& args, const ToolSystem& system);
-int InstallCommand(const std::vector<std::string>& args, const ToolSystem& system);
-int UninstallCommand(const std::vector<std::string>& args, const ToolSystem& system);
+int Doctor(const CommandCall& call, const ToolSystem& system);
+int Check(const CommandCall& call, const ToolSystem& system);
+int Weapons(const CommandCall& call, const ToolSystem& system);
+int Simulate(const CommandCall& call, const ToolSystem& system);
+int InstallCommand(const CommandCall& call, const ToolSystem& system);
+int UninstallCommand(const CommandCall& call, const ToolSystem& system);
 
 constexpr Command kCommands[] = {
-    {"doctor", Doctor, "doctor [--json] [GAME_FOLDER]",
+    {"doctor",
+     Doctor,
+     {{Option::Json}, "folder"},
+     "doctor [--json] [GAME_FOLDER]",
      "doctor   looks at GAME_FOLDER (default: the folder of ostrelle.exe; on Linux,\n"
      "         the current folder) for what a working install needs: RDR2.exe,\n"
      "         ScriptHookRDR2.dll, an ASI loader, Ostrelle.asi and Ostrelle.ini, which\n"
      "         it checks; and for a failure in ScriptHookRDR2.log. Exit status 0: all\n"
      "         well; 1: warnings; 2: a part is missing. A double-click on ostrelle.exe\n"
      "         runs doctor on its folder when RDR2.exe is there, else install.\n"},
-    {"check", Check, "check [--json] [--fix [--dry-run]] [FILE]",
+    {"check",
+     Check,
+     {{Option::Json, Option::Fix, Option::DryRun}, "file"},
+     "check [--json] [--fix [--dry-run]] [FILE]",
      "check    shows what the module will do with FILE (default: Ostrelle.ini here):\n"
      "         enabled or not, the weapon list, and the slips that change what the file\n"
      "         says, names the game does not know among them. Exit status 0: nothing to\n"
@@ -67,14 +85,23 @@ constexpr Command kCommands[] = {
      "         the file could not be written, and it stays as it was.\n"
      "         --dry-run with --fix writes nothing and shows what --fix would change,\n"
      "         as a unified diff; exit status 1: it would change FILE; 0: it would not.\n"},
-    {"weapons", Weapons, "weapons [--json] [GROUP]",
+    {"weapons",
+     Weapons,
+     {{Option::Json}, "group"},
+     "weapons [--json] [GROUP]",
      "weapons  lists the game's weapon names by group (all groups, or GROUP alone),\n"
      "         with the label players see and whether the module helps with each.\n"},
-    {"sim", Simulate, "sim SCENARIO [--ini FILE]",
+    {"sim",
+     Simulate,
+     {{Option::Ini}, "scenario file", Operand::Required, HelpAt::Once},
+     "sim SCENARIO [--ini FILE]",
      "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
      "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
      "         prints what the module decided and injected, frame by frame.\n"},
-    {"install", InstallCommand, "install [--json] [--dry-run] [GAME_FOLDER]",
+    {"install",
+     InstallCommand,
+     {{Option::Json, Option::DryRun}, "folder"},
+     "install [--json] [--dry-run] [GAME_FOLDER]",
      "install  puts Ostrelle.asi and Ostrelle.ini from the folder ostrelle sits in\n"
      "         into GAME_FOLDER, the one with RDR2.exe (default: where Steam, the\n"
      "         Rockstar Games Launcher or Epic Games installed the game; asked for\n"
@@ -84,7 +111,10 @@ constexpr Command kCommands[] = {
      "         doctor's; 3: nothing could be installed (no game folder, or several;\n"
      "         no package; the game is running).\n"
      "         --dry-run shows what install would do and changes nothing.\n"},
-    {"uninstall", UninstallCommand, "uninstall [--json] [--dry-run] [GAME_FOLDER]",
+    {"uninstall",
+     UninstallCommand,
+     {{Option::Json, Option::DryRun}, "folder"},
+     "uninstall [--json] [--dry-run] [GAME_FOLDER]",
      "uninstall removes Ostrelle.asi and its copies from GAME_FOLDER and keeps\n"
      "         Ostrelle.ini. Exit status 0: done; 3: it could not go ahead.\n"},
 };
@@ -127,73 +157,24 @@ bool AsksForJson(const std::vector<std::string>& args) {
     return false;
 }
 
-// The usage error of a command that takes --json: asked for, it is also one
-// JSON object on out, {"error": {...}}, with the usage.
-int Usage(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+// The usage error of a command. One that takes --json, asked for it, writes
+// it as one JSON object on out too, {"error": {...}}, with the usage.
+int Usage(const std::vector<std::string>& args, const Syntax& syntax, const Console& console,
           const Error& problem) {
-    if (AsksForJson(args)) {
+    if (syntax.options.Has(Option::Json) && AsksForJson(args)) {
         Json error;
         error["command"] = JsonText(args.front());
         error["message"] = JsonText(problem.message);
         error["usage"] = UsageText();
         error["exitStatus"] = ExitCode(problem.status);
-        out << FormatJson(Json{{"error", std::move(error)}});
+        console.out << FormatJson(Json{{"error", std::move(error)}});
     }
-    Usage(err, problem.message);
+    Usage(console.err, problem.message);
     return ExitCode(problem.status);
 }
 
-// The arguments of a command that takes --json, maybe --fix and --dry-run,
-// and at most one operand.
-struct CommandArguments {
-    bool help = false;
-    bool json = false;
-    bool fix = false;
-    bool dryRun = false;
-    std::optional<std::string> operand;
-};
-
-// An argument that starts with "-" is an option, up to "--"; "-" alone is a
-// name, as it is to other tools.
-bool IsOption(const std::string& argument) {
-    return argument.size() > 1 && argument.starts_with('-');
-}
-
-bool IsHelp(const std::string& argument) {
-    return argument == "-h" || argument == "--help";
-}
-
-Error UsageError(std::string problem) {
-    return {ExitStatus::Failure, std::move(problem)};
-}
-
-// The arguments after args[0] when they are --json, --fix and --dry-run where
-// allowed, help, and at most one operand, named `what` in the error.
-Result<CommandArguments> ParseArguments(const std::vector<std::string>& args, const char* what,
-                                        bool fixAllowed, bool dryRunAllowed) {
-    CommandArguments parsed;
-    bool options = true;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& argument = args[i];
-        if (options && argument == "--") {
-            options = false;
-        } else if (options && IsHelp(argument)) {
-            parsed.help = true;
-        } else if (options && argument == "--json") {
-            parsed.json = true;
-        } else if (options && argument == "--fix" && fixAllowed) {
-            parsed.fix = true;
-        } else if (options && argument == "--dry-run" && dryRunAllowed) {
-            parsed.dryRun = true;
-        } else if (options && IsOption(argument)) {
-            return UsageError(args[0] + " has no option " + argument);
-        } else if (parsed.operand) {
-            return UsageError(args[0] + " takes one " + what);
-        } else {
-            parsed.operand = argument;
-        }
-    }
-    return parsed;
+int Usage(const CommandCall& call, const Console& console, const Error& problem) {
+    return Usage(call.args, call.syntax, console, problem);
 }
 
 int Help(std::ostream& out) {
@@ -201,47 +182,38 @@ int Help(std::ostream& out) {
     return ExitCode(ExitStatus::AllWell);
 }
 
-int Fix(const ToolSystem& system, const std::string& file, bool json, std::ostream& out,
-        std::ostream& err) {
+int Fix(const ToolSystem& system, const std::string& file, const CommandArguments& parsed) {
     const FixRun run = FixConfiguration(system.files, system.writer, PathFromUtf8(file));
     if (!run.error.empty()) {
-        err << "ostrelle: " << run.error << '\n';
+        system.console.err << "ostrelle: " << run.error << '\n';
     }
-    if (json) {
-        out << FormatFixJson(file, run);
+    if (parsed.json) {
+        system.console.out << FormatFixJson(file, run);
     } else if (run.HasReport()) {
-        out << FormatFixSummary(run) << FormatReport(run.report);
+        system.console.out << FormatFixSummary(run) << FormatReport(run.report);
     }
     return run.ExitStatus();
 }
 
-int PreviewFix(const ToolSystem& system, const std::string& file, bool json, std::ostream& out) {
+int PreviewFix(const ToolSystem& system, const std::string& file, const CommandArguments& parsed) {
     const DryRun dryRun = DryRunFix(system.files, PathFromUtf8(file), file);
-    out << (json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
+    system.console.out << (parsed.json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
     return dryRun.ExitStatus();
 }
 
-int Check(const std::vector<std::string>& args, const ToolSystem& system) {
+int Check(const CommandCall& call, const ToolSystem& system) {
     std::ostream& out = system.console.out;
     std::ostream& err = system.console.err;
-    const Result<CommandArguments> arguments = ParseArguments(args, "file", true, true);
-    if (!arguments.HasValue()) {
-        return Usage(args, out, err, arguments.Failure());
-    }
-    const CommandArguments& parsed = arguments.Value();
-    if (parsed.help) {
-        return Help(out);
-    }
+    const CommandArguments& parsed = call.arguments;
     if (parsed.dryRun && !parsed.fix) {
-        return Usage(args, out, err,
+        return Usage(call, system.console,
                      UsageError("--dry-run shows what --fix would change, so it goes with --fix"));
     }
     const bool json = parsed.json;
     const std::string file = parsed.operand.value_or(kConfigurationFile);
     try {
         if (parsed.fix) {
-            return parsed.dryRun ? PreviewFix(system, file, json, out)
-                                 : Fix(system, file, json, out, err);
+            return parsed.dryRun ? PreviewFix(system, file, parsed) : Fix(system, file, parsed);
         }
         const CheckReport report = CheckConfiguration(system.files, PathFromUtf8(file));
         out << (json ? FormatReportJson(report) : FormatReport(report));
@@ -255,17 +227,10 @@ int Check(const std::vector<std::string>& args, const ToolSystem& system) {
     }
 }
 
-int Doctor(const std::vector<std::string>& args, const ToolSystem& system) {
+int Doctor(const CommandCall& call, const ToolSystem& system) {
     std::ostream& out = system.console.out;
     std::ostream& err = system.console.err;
-    const Result<CommandArguments> arguments = ParseArguments(args, "folder", false, false);
-    if (!arguments.HasValue()) {
-        return Usage(args, out, err, arguments.Failure());
-    }
-    const CommandArguments& parsed = arguments.Value();
-    if (parsed.help) {
-        return Help(out);
-    }
+    const CommandArguments& parsed = call.arguments;
     const bool json = parsed.json;
     const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : system.program.folder;
     const std::optional<SteamLaunch> steam = FindSteamLaunch(system.files, system.settings, folder);
@@ -294,22 +259,14 @@ Result<std::string> ChooseWeaponGroup(const std::optional<std::string>& named) {
     return UsageError("no weapon group " + *named + "; the groups are " + known);
 }
 
-int Weapons(const std::vector<std::string>& args, const ToolSystem& system) {
-    std::ostream& out = system.console.out;
-    std::ostream& err = system.console.err;
-    const Result<CommandArguments> arguments = ParseArguments(args, "group", false, false);
-    if (!arguments.HasValue()) {
-        return Usage(args, out, err, arguments.Failure());
-    }
-    const CommandArguments& parsed = arguments.Value();
-    if (parsed.help) {
-        return Help(out);
-    }
+int Weapons(const CommandCall& call, const ToolSystem& system) {
+    const CommandArguments& parsed = call.arguments;
     const Result<std::string> group = ChooseWeaponGroup(parsed.operand);
     if (!group.HasValue()) {
-        return Usage(args, out, err, group.Failure());
+        return Usage(call, system.console, group.Failure());
     }
-    out << (parsed.json ? FormatWeaponsJson(group.Value()) : FormatWeapons(group.Value()));
+    system.console.out << (parsed.json ? FormatWeaponsJson(group.Value())
+                                       : FormatWeapons(group.Value()));
     return ExitCode(ExitStatus::AllWell);
 }
 
@@ -322,33 +279,11 @@ Result<std::string> ReadInput(FileAccess& files, const std::string& name, std::s
     return Error{ExitStatus::Failure, std::move(unreadable)};
 }
 
-int Simulate(const std::vector<std::string>& args, const ToolSystem& system) {
+int Simulate(const CommandCall& call, const ToolSystem& system) {
     std::ostream& out = system.console.out;
     std::ostream& err = system.console.err;
-    std::string scenarioFile;
-    std::string iniFile = kConfigurationFile;
-    bool options = true;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (options && args[i] == "--") {
-            options = false;
-        } else if (options && IsHelp(args[i])) {
-            return Help(out);
-        } else if (options && args[i] == "--ini") {
-            if (++i == args.size()) {
-                return Usage(err, "--ini needs a file name");
-            }
-            iniFile = args[i];
-        } else if (options && IsOption(args[i])) {
-            return Usage(err, "sim has no option " + args[i]);
-        } else if (!scenarioFile.empty()) {
-            return Usage(err, "unexpected argument " + args[i]);
-        } else {
-            scenarioFile = args[i];
-        }
-    }
-    if (scenarioFile.empty()) {
-        return Usage(err, "sim needs a scenario file");
-    }
+    const std::string& scenarioFile = call.arguments.operand.value();
+    const std::string iniFile = call.arguments.ini.value_or(kConfigurationFile);
     const Result<std::string> text =
         ReadInput(system.files, scenarioFile, "cannot read the scenario " + scenarioFile);
     if (!text.HasValue()) {
@@ -376,24 +311,19 @@ int Simulate(const std::vector<std::string>& args, const ToolSystem& system) {
     }
 }
 
+enum class Way : std::uint8_t { Install, Uninstall };
+
 // install and uninstall: the package is the folder of the program's own
 // file; on Windows the program goes along. Asked, a person chooses among
 // several games found; JSON output is for programs, which are never asked.
-int InstallOrUninstall(const std::vector<std::string>& args, const ToolSystem& system,
-                       bool uninstall) {
+int InstallOrUninstall(const CommandCall& call, const ToolSystem& system, Way way) {
     std::ostream& out = system.console.out;
     std::ostream& err = system.console.err;
-    const Result<CommandArguments> arguments = ParseArguments(args, "folder", false, true);
-    if (!arguments.HasValue()) {
-        return Usage(args, out, err, arguments.Failure());
-    }
-    const CommandArguments& parsed = arguments.Value();
-    if (parsed.help) {
-        return Help(out);
-    }
+    const CommandArguments& parsed = call.arguments;
+    const bool uninstall = way == Way::Uninstall;
     const InstallContext context = InstallContextOf(system);
     FolderChoice choice =
-        ChooseGameFolder(parsed.operand, args[0].c_str(), context.files, context.places);
+        ChooseGameFolder(parsed.operand, call.args.front().c_str(), context.files, context.places);
     if (!choice.folder && choice.found.size() > 1 &&
         system.console.interactive == Interactive::Yes && !parsed.json) {
         choice = AskWhichFolder(choice, system.console.in, out);
@@ -413,12 +343,26 @@ int InstallOrUninstall(const std::vector<std::string>& args, const ToolSystem& s
     return run.ExitStatus();
 }
 
-int InstallCommand(const std::vector<std::string>& args, const ToolSystem& system) {
-    return InstallOrUninstall(args, system, false);
+int InstallCommand(const CommandCall& call, const ToolSystem& system) {
+    return InstallOrUninstall(call, system, Way::Install);
 }
 
-int UninstallCommand(const std::vector<std::string>& args, const ToolSystem& system) {
-    return InstallOrUninstall(args, system, true);
+int UninstallCommand(const CommandCall& call, const ToolSystem& system) {
+    return InstallOrUninstall(call, system, Way::Uninstall);
+}
+
+// Every command reads its arguments the same way, and gives help for -h or
+// --help instead of running.
+int RunCommand(const Command& command, const std::vector<std::string>& args,
+               const ToolSystem& system) {
+    const Result<CommandArguments> arguments = ParseArguments(args, command.syntax);
+    if (!arguments.HasValue()) {
+        return Usage(args, command.syntax, system.console, arguments.Failure());
+    }
+    if (arguments.Value().help) {
+        return Help(system.console.out);
+    }
+    return command.run({args, command.syntax, arguments.Value()}, system);
 }
 
 int Run(const std::vector<std::string>& args, const ToolSystem& system) {
@@ -430,7 +374,7 @@ int Run(const std::vector<std::string>& args, const ToolSystem& system) {
     const std::string& name = args[0];
     for (const Command& command : kCommands) {
         if (name == command.name) {
-            return command.run(args, system);
+            return RunCommand(command, args, system);
         }
     }
     if (IsHelp(name) || name == "help") {
