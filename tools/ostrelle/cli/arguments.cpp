@@ -58,7 +58,7 @@ Result<CommandArguments> ParseArguments(const std::vector<std::string>& args,
             options = false;
         } else if (options && IsHelp(argument)) {
             parsed.help = true;
-            if (syntax.help == HelpAt::Once) {
+            if (syntax.help == HelpTiming::AtOnce) {
                 return parsed;
             }
         } else if (options && Is(argument, Option::Json, syntax)) {

@@ -42,16 +42,16 @@ class Options {
 // an unexpected argument; one that may go without says it takes one.
 enum class Operand : std::uint8_t { Optional, Required };
 
-// When help is given: only when the arguments are right, or as soon as it is
-// read, whatever follows (sim, as it always has).
-enum class HelpAt : std::uint8_t { End, Once };
+// When help is given: only when all the arguments are right, or as soon as it
+// is read, whatever follows (sim, as it always has).
+enum class HelpTiming : std::uint8_t { AfterAll, AtOnce };
 
 // What a command takes.
 struct Syntax {
     Options options;
     const char* operand;  // what its operand is called in the errors: "file"
     Operand need = Operand::Optional;
-    HelpAt help = HelpAt::End;
+    HelpTiming help = HelpTiming::AfterAll;
 };
 
 // The arguments as read.

@@ -93,7 +93,7 @@ constexpr Command kCommands[] = {
      "         with the label players see and whether the module helps with each.\n"},
     {"sim",
      Simulate,
-     {{Option::Ini}, "scenario file", Operand::Required, HelpAt::Once},
+     {{Option::Ini}, "scenario file", Operand::Required, HelpTiming::AtOnce},
      "sim SCENARIO [--ini FILE]",
      "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
      "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"

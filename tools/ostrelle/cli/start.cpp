@@ -88,19 +88,22 @@ int InstallThenWait(const ToolSystem& system) {
 
 }  // namespace
 
-StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses, bool inGameFolder) {
-    if (hasArguments || consoleProcesses != 1) {
+StartAction ChooseStart(std::size_t arguments, std::size_t consoleProcesses, ProgramIn place) {
+    if (arguments > 0 || consoleProcesses != 1) {
         return StartAction::RunCommand;
     }
-    return inGameFolder ? StartAction::DoctorThenWait : StartAction::InstallThenWait;
+    return place == ProgramIn::GameFolder ? StartAction::DoctorThenWait
+                                          : StartAction::InstallThenWait;
 }
 
 int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses,
                const ToolSystem& system) {
     const bool alone = args.empty() && consoleProcesses == 1;
-    const bool inGameFolder = alone && HoldsGame(system.files, system.program.folder);
+    const ProgramIn place = alone && HoldsGame(system.files, system.program.folder)
+                                ? ProgramIn::GameFolder
+                                : ProgramIn::Elsewhere;
     int status = 0;
-    switch (ChooseStart(!args.empty(), consoleProcesses, inGameFolder)) {
+    switch (ChooseStart(args.size(), consoleProcesses, place)) {
         case StartAction::RunCommand:
             return RunCli(args, system);
         case StartAction::DoctorThenWait:

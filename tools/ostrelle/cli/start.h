@@ -18,9 +18,12 @@ enum class StartAction : std::uint8_t {
     InstallThenWait,  // started on its own elsewhere: where the release was unpacked
 };
 
+// Where the program's file sits.
+enum class ProgramIn : std::uint8_t { GameFolder, Elsewhere };
+
 // A process alone on its console with no arguments was started from
 // Explorer: its window would close before anyone could read the usage.
-StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses, bool inGameFolder);
+StartAction ChooseStart(std::size_t arguments, std::size_t consoleProcesses, ProgramIn place);
 
 // Runs the program; returns its exit status. Nothing it meets ends in an
 // exception: an unexpected one is reported on the console's err with status 2.

@@ -120,6 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SimNoJson", {"sim", "--json", "s.txt"}, 2, "sim has no option --json"},
         CommandLineCase{
             "SimTwoScenarios", {"sim", "a.txt", "b.txt"}, 2, "unexpected argument b.txt"},
+        CommandLineCase{"SimEmptyScenarioName", {"sim", ""}, 2, "sim needs a scenario file"},
+        CommandLineCase{"SimHelpBeforeAWrongOption", {"sim", "--help", "-x"}, 0, "usage: ostrelle"},
+        CommandLineCase{
+            "SimWrongOptionBeforeHelp", {"sim", "-x", "--help"}, 2, "sim has no option -x"},
+        CommandLineCase{
+            "CheckHelpBeforeAWrongOption", {"check", "--help", "-x"}, 2, "check has no option -x"},
         CommandLineCase{"InstallHelp", {"install", "--help"}, 0, "ostrelle install"},
         CommandLineCase{"UninstallHelp", {"uninstall", "-h"}, 0, "ostrelle uninstall"},
         CommandLineCase{

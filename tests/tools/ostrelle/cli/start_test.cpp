@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using ostrelle::tool::ChooseStart;
 using ostrelle::tool::PathText;
+using ostrelle::tool::ProgramIn;
 using ostrelle::tool::RegistryRoot;
 using ostrelle::tool::StartAction;
 using ostrelle::tool::ToolSystem;
@@ -38,22 +39,27 @@ void Put(const fs::path& file, std::string_view bytes) {
 }
 
 TEST(Start, DecidesFromArgumentsTheConsoleAndTheFolder) {
+    constexpr ProgramIn kGame = ProgramIn::GameFolder;
+    constexpr ProgramIn kElsewhere = ProgramIn::Elsewhere;
     const struct {
-        bool hasArguments;
+        std::size_t arguments;
         std::size_t consoleProcesses;
-        bool inGameFolder;
+        ProgramIn place;
         StartAction expected;
     } cases[] = {
-        {false, 1, true, StartAction::DoctorThenWait},    // Explorer, in the game folder
-        {false, 1, false, StartAction::InstallThenWait},  // Explorer, in the unpacked release
-        {false, 0, false, StartAction::RunCommand},       // no console at all
-        {false, 2, true, StartAction::RunCommand},        // under a command prompt
-        {false, 3, false, StartAction::RunCommand},      {true, 1, true, StartAction::RunCommand},
-        {true, 1, false, StartAction::RunCommand},       {true, 2, false, StartAction::RunCommand},
+        {0, 1, kGame, StartAction::DoctorThenWait},        // Explorer, in the game folder
+        {0, 1, kElsewhere, StartAction::InstallThenWait},  // Explorer, in the unpacked release
+        {0, 0, kElsewhere, StartAction::RunCommand},       // no console at all
+        {0, 2, kGame, StartAction::RunCommand},            // under a command prompt
+        {0, 3, kElsewhere, StartAction::RunCommand},
+        {1, 1, kGame, StartAction::RunCommand},
+        {1, 1, kElsewhere, StartAction::RunCommand},
+        {1, 2, kElsewhere, StartAction::RunCommand},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ChooseStart(c.hasArguments, c.consoleProcesses, c.inGameFolder), c.expected)
-            << c.hasArguments << " " << c.consoleProcesses << " " << c.inGameFolder;
+        EXPECT_EQ(ChooseStart(c.arguments, c.consoleProcesses, c.place), c.expected)
+            << c.arguments << " " << c.consoleProcesses << " "
+            << (c.place == kGame ? "in the game folder" : "elsewhere");
     }
 }
 
