@@ -3,12 +3,15 @@
 #include <iostream>
 
 #include "ostrelle/cli/start.h"
+#include "ostrelle/cli/tool_system.h"
 #include "ostrelle/platform/console.h"
 #include "ostrelle/platform/program.h"
 
 int main(int argc, char** argv) {
-    const ostrelle::tool::ConsoleOutput console;
-    return ostrelle::tool::RunProgram(
-        ostrelle::tool::ProgramArguments(argc, argv), ostrelle::tool::ConsoleProcessCount(),
-        ostrelle::tool::InteractiveConsole(), std::cout, std::cerr, std::cin);
+    namespace tool = ostrelle::tool;
+    const tool::ConsoleOutput console;
+    const tool::Interactive interactive =
+        tool::InteractiveConsole() ? tool::Interactive::Yes : tool::Interactive::No;
+    return tool::RunProgram(tool::ProgramArguments(argc, argv), tool::ConsoleProcessCount(),
+                            tool::OperatingSystem({std::cout, std::cerr, std::cin, interactive}));
 }

@@ -5,6 +5,7 @@
 
 #include "ostrelle/check/check_reading.h"
 #include "ostrelle/check/checks.h"
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/paths.h"
 
 namespace ostrelle::tool {
@@ -107,7 +108,7 @@ int CheckReport::Count(Severity severity) const {
 }
 
 int CheckReport::ExitStatus() const {
-    return Count(Severity::Warning) > 0 ? 1 : 0;
+    return ExitCode(Count(Severity::Warning) > 0 ? ExitStatus::Findings : ExitStatus::AllWell);
 }
 
 CheckReport CheckBytes(const std::string& file, const std::string& bytes) {

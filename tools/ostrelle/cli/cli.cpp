@@ -1,13 +1,17 @@
 #include "ostrelle/cli/cli.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 
 #include "config/configuration.h"
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/cli/arguments.h"
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
+#include "ostrelle/common/result.h"
 #include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/doctor/doctor.h"
@@ -15,8 +19,6 @@
 #include "ostrelle/fix/fix_file.h"
 #include "ostrelle/install/install.h"
 #include "ostrelle/platform/file_access.h"
-#include "ostrelle/platform/program.h"
-#include "ostrelle/platform/read_file.h"
 #include "ostrelle/sim/scenario.h"
 #include "ostrelle/sim/simulation.h"
 #include "ostrelle/sim/trace.h"
@@ -27,48 +29,53 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kUsageError = 2;
-constexpr int kReadError = 2;
-constexpr int kUnexpectedError = 2;
-
 // Options every command takes, and what the usage says of them.
 constexpr char kCommonOptions[] =
     "-h or --help after any command prints this; -- ends the options, so that a\n"
     "name starting with - can follow.\n";
 
-using CommandFunction = int (*)(const std::vector<std::string>& args, std::ostream& out,
-                                std::ostream& err, std::istream* answers);
+// A command as it was called: the arguments as given, what it takes, and the
+// arguments as read.
+struct CommandCall {
+    const std::vector<std::string>& args;
+    const Syntax& syntax;
+    const CommandArguments& arguments;
+};
 
-// A command: its name, what runs it, and its lines of the usage.
+using CommandFunction = int (*)(const CommandCall& call, const ToolSystem& system);
+
+// A command: its name, what runs it, what it takes, and its lines of the
+// usage.
 struct Command {
     std::string_view name;
     CommandFunction run;
+    Syntax syntax;
     std::string_view synopsis;
     std::string_view description;
 };
 
-int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           std::istream* answers);
-int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-          std::istream* answers);
-int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            std::istream* answers);
-int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             std::istream* answers);
-int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   std::istream* answers);
-int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     std::istream* answers);
+int Doctor(const CommandCall& call, const ToolSystem& system);
+int Check(const CommandCall& call, const ToolSystem& system);
+int Weapons(const CommandCall& call, const ToolSystem& system);
+int Simulate(const CommandCall& call, const ToolSystem& system);
+int InstallCommand(const CommandCall& call, const ToolSystem& system);
+int UninstallCommand(const CommandCall& call, const ToolSystem& system);
 
 constexpr Command kCommands[] = {
-    {"doctor", Doctor, "doctor [--json] [GAME_FOLDER]",
+    {"doctor",
+     Doctor,
+     {{Option::Json}, "folder"},
+     "doctor [--json] [GAME_FOLDER]",
      "doctor   looks at GAME_FOLDER (default: the folder of ostrelle.exe; on Linux,\n"
      "         the current folder) for what a working install needs: RDR2.exe,\n"
      "         ScriptHookRDR2.dll, an ASI loader, Ostrelle.asi and Ostrelle.ini, which\n"
      "         it checks; and for a failure in ScriptHookRDR2.log. Exit status 0: all\n"
      "         well; 1: warnings; 2: a part is missing. A double-click on ostrelle.exe\n"
      "         runs doctor on its folder when RDR2.exe is there, else install.\n"},
-    {"check", Check, "check [--json] [--fix [--dry-run]] [FILE]",
+    {"check",
+     Check,
+     {{Option::Json, Option::Fix, Option::DryRun}, "file"},
+     "check [--json] [--fix [--dry-run]] [FILE]",
      "check    shows what the module will do with FILE (default: Ostrelle.ini here):\n"
      "         enabled or not, the weapon list, and the slips that change what the file\n"
      "         says, names the game does not know among them. Exit status 0: nothing to\n"
@@ -78,14 +85,23 @@ constexpr Command kCommands[] = {
      "         the file could not be written, and it stays as it was.\n"
      "         --dry-run with --fix writes nothing and shows what --fix would change,\n"
      "         as a unified diff; exit status 1: it would change FILE; 0: it would not.\n"},
-    {"weapons", Weapons, "weapons [--json] [GROUP]",
+    {"weapons",
+     Weapons,
+     {{Option::Json}, "group"},
+     "weapons [--json] [GROUP]",
      "weapons  lists the game's weapon names by group (all groups, or GROUP alone),\n"
      "         with the label players see and whether the module helps with each.\n"},
-    {"sim", Simulate, "sim SCENARIO [--ini FILE]",
+    {"sim",
+     Simulate,
+     {{Option::Ini}, "scenario file", Operand::Required, HelpTiming::AtOnce},
+     "sim SCENARIO [--ini FILE]",
      "sim      replays SCENARIO (see docs/scenario.md) through the module and a\n"
      "         simulated game, on a copy of FILE (default: Ostrelle.ini here), and\n"
      "         prints what the module decided and injected, frame by frame.\n"},
-    {"install", InstallCommand, "install [--json] [--dry-run] [GAME_FOLDER]",
+    {"install",
+     InstallCommand,
+     {{Option::Json, Option::DryRun}, "folder"},
+     "install [--json] [--dry-run] [GAME_FOLDER]",
      "install  puts Ostrelle.asi and Ostrelle.ini from the folder ostrelle sits in\n"
      "         into GAME_FOLDER, the one with RDR2.exe (default: where Steam, the\n"
      "         Rockstar Games Launcher or Epic Games installed the game; asked for\n"
@@ -95,7 +111,10 @@ constexpr Command kCommands[] = {
      "         doctor's; 3: nothing could be installed (no game folder, or several;\n"
      "         no package; the game is running).\n"
      "         --dry-run shows what install would do and changes nothing.\n"},
-    {"uninstall", UninstallCommand, "uninstall [--json] [--dry-run] [GAME_FOLDER]",
+    {"uninstall",
+     UninstallCommand,
+     {{Option::Json, Option::DryRun}, "folder"},
+     "uninstall [--json] [--dry-run] [GAME_FOLDER]",
      "uninstall removes Ostrelle.asi and its copies from GAME_FOLDER and keeps\n"
      "         Ostrelle.ini. Exit status 0: done; 3: it could not go ahead.\n"},
 };
@@ -118,7 +137,13 @@ std::string UsageText() {
 
 int Usage(std::ostream& err, const std::string& problem) {
     err << "ostrelle: " << problem << "\n\n" << UsageText();
-    return kUsageError;
+    return ExitCode(ExitStatus::Failure);
+}
+
+// An error that ends the command, said on err.
+int Fail(std::ostream& err, const Error& error) {
+    err << "ostrelle: " << error.message << '\n';
+    return ExitCode(error.status);
 }
 
 // Whether --json stands among the options, wherever the arguments went wrong:
@@ -132,116 +157,65 @@ bool AsksForJson(const std::vector<std::string>& args) {
     return false;
 }
 
-// The usage error of a command that takes --json: asked for, it is also one
-// JSON object on out, {"error": {...}}, with the usage.
-int Usage(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-          const std::string& problem) {
-    if (AsksForJson(args)) {
+// The usage error of a command. One that takes --json, asked for it, writes
+// it as one JSON object on out too, {"error": {...}}, with the usage.
+int Usage(const std::vector<std::string>& args, const Syntax& syntax, const Console& console,
+          const Error& problem) {
+    if (syntax.options.Has(Option::Json) && AsksForJson(args)) {
         Json error;
         error["command"] = JsonText(args.front());
-        error["message"] = JsonText(problem);
+        error["message"] = JsonText(problem.message);
         error["usage"] = UsageText();
-        error["exitStatus"] = kUsageError;
-        out << FormatJson(Json{{"error", std::move(error)}});
+        error["exitStatus"] = ExitCode(problem.status);
+        console.out << FormatJson(Json{{"error", std::move(error)}});
     }
-    return Usage(err, problem);
+    Usage(console.err, problem.message);
+    return ExitCode(problem.status);
 }
 
-// The arguments of a command that takes --json, maybe --fix and --dry-run,
-// and at most one operand.
-struct CommandArguments {
-    bool help = false;
-    bool json = false;
-    bool fix = false;
-    bool dryRun = false;
-    std::optional<std::string> operand;
-};
-
-// An argument that starts with "-" is an option, up to "--"; "-" alone is a
-// name, as it is to other tools.
-bool IsOption(const std::string& argument) {
-    return argument.size() > 1 && argument.starts_with('-');
-}
-
-bool IsHelp(const std::string& argument) {
-    return argument == "-h" || argument == "--help";
-}
-
-// What is wrong with the arguments after args[0], or nothing when they are
-// --json, --fix and --dry-run where allowed, help, and at most one operand,
-// named `what` in the message.
-std::optional<std::string> ParseArguments(const std::vector<std::string>& args, const char* what,
-                                          bool fixAllowed, bool dryRunAllowed,
-                                          CommandArguments& parsed) {
-    bool options = true;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& argument = args[i];
-        if (options && argument == "--") {
-            options = false;
-        } else if (options && IsHelp(argument)) {
-            parsed.help = true;
-        } else if (options && argument == "--json") {
-            parsed.json = true;
-        } else if (options && argument == "--fix" && fixAllowed) {
-            parsed.fix = true;
-        } else if (options && argument == "--dry-run" && dryRunAllowed) {
-            parsed.dryRun = true;
-        } else if (options && IsOption(argument)) {
-            return args[0] + " has no option " + argument;
-        } else if (parsed.operand) {
-            return args[0] + " takes one " + what;
-        } else {
-            parsed.operand = argument;
-        }
-    }
-    return std::nullopt;
+int Usage(const CommandCall& call, const Console& console, const Error& problem) {
+    return Usage(call.args, call.syntax, console, problem);
 }
 
 int Help(std::ostream& out) {
     out << UsageText();
-    return 0;
+    return ExitCode(ExitStatus::AllWell);
 }
 
-int Fix(const std::string& file, bool json, std::ostream& out, std::ostream& err) {
-    const FixOutcome run =
-        FixConfiguration(SystemFileAccess(), SystemFileWriter(), PathFromUtf8(file));
+int Fix(const ToolSystem& system, const std::string& file, const CommandArguments& parsed) {
+    const FixOutcome run = FixConfiguration(system.files, system.writer, PathFromUtf8(file));
     if (!run.error.empty()) {
-        err << "ostrelle: " << run.error << '\n';
+        system.console.err << "ostrelle: " << run.error << '\n';
     }
-    if (json) {
-        out << FormatFixJson(file, run);
+    if (parsed.json) {
+        system.console.out << FormatFixJson(file, run);
     } else if (run.HasReport()) {
-        out << FormatFixSummary(run) << FormatReport(run.report);
+        system.console.out << FormatFixSummary(run) << FormatReport(run.report);
     }
     return run.ExitStatus();
 }
 
-int PreviewFix(const std::string& file, bool json, std::ostream& out) {
-    const DryRun dryRun = DryRunFix(SystemFileAccess(), PathFromUtf8(file), file);
-    out << (json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
+int PreviewFix(const ToolSystem& system, const std::string& file, const CommandArguments& parsed) {
+    const DryRun dryRun = DryRunFix(system.files, PathFromUtf8(file), file);
+    system.console.out << (parsed.json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
     return dryRun.ExitStatus();
 }
 
-int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-          std::istream*) {
-    CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "file", true, true, parsed)) {
-        return Usage(args, out, err, *problem);
-    }
-    if (parsed.help) {
-        return Help(out);
-    }
+int Check(const CommandCall& call, const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
+    const CommandArguments& parsed = call.arguments;
     if (parsed.dryRun && !parsed.fix) {
-        return Usage(args, out, err,
-                     "--dry-run shows what --fix would change, so it goes with --fix");
+        return Usage(call, system.console,
+                     UsageError("--dry-run shows what --fix would change, so it goes with --fix"));
     }
     const bool json = parsed.json;
     const std::string file = parsed.operand.value_or(kConfigurationFile);
     try {
         if (parsed.fix) {
-            return parsed.dryRun ? PreviewFix(file, json, out) : Fix(file, json, out, err);
+            return parsed.dryRun ? PreviewFix(system, file, parsed) : Fix(system, file, parsed);
         }
-        const CheckReport report = CheckConfiguration(SystemFileAccess(), PathFromUtf8(file));
+        const CheckReport report = CheckConfiguration(system.files, PathFromUtf8(file));
         out << (json ? FormatReportJson(report) : FormatReport(report));
         return report.ExitStatus();
     } catch (const CheckError& error) {
@@ -249,27 +223,21 @@ int Check(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         if (json) {
             out << FormatErrorJson(file, error.what());
         }
-        return kReadError;
+        return ExitCode(ExitStatus::Failure);
     }
 }
 
-int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           std::istream*) {
-    CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "folder", false, false, parsed)) {
-        return Usage(args, out, err, *problem);
-    }
-    if (parsed.help) {
-        return Help(out);
-    }
+int Doctor(const CommandCall& call, const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
+    const CommandArguments& parsed = call.arguments;
     const bool json = parsed.json;
-    const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : ProgramFolder();
-    const std::optional<SteamLaunch> steam =
-        FindSteamLaunch(SystemFileAccess(), SystemPlaces(), folder);
-    const DoctorReport report = Diagnose(
-        SystemFileAccess(), folder, OSTRELLE_VERSION, steam,
-        steam ? std::nullopt : FindHeroicLaunch(SystemFileAccess(), SystemPlaces(), folder),
-        steam ? std::nullopt : FindSteamLastPlayed(SystemFileAccess(), SystemPlaces(), folder));
+    const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : system.program.folder;
+    const std::optional<SteamLaunch> steam = FindSteamLaunch(system.files, system.settings, folder);
+    const DoctorReport report =
+        Diagnose(system.files, folder, OSTRELLE_VERSION, steam,
+                 steam ? std::nullopt : FindHeroicLaunch(system.files, system.settings, folder),
+                 steam ? std::nullopt : FindSteamLastPlayed(system.files, system.settings, folder));
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }
@@ -277,110 +245,94 @@ int Doctor(const std::vector<std::string>& args, std::ostream& out, std::ostream
     return report.ExitStatus();
 }
 
-int Weapons(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-            std::istream*) {
-    CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "group", false, false, parsed)) {
-        return Usage(args, out, err, *problem);
+// The group named as the game names it, or all groups when none is named.
+Result<std::string> ChooseWeaponGroup(const std::optional<std::string>& named) {
+    if (!named) {
+        return std::string();
     }
-    if (parsed.help) {
-        return Help(out);
+    if (std::optional<std::string> found = FindWeaponGroup(*named)) {
+        return std::move(*found);
     }
-    std::string group;
-    if (parsed.operand) {
-        const std::optional<std::string> found = FindWeaponGroup(*parsed.operand);
-        if (!found) {
-            std::string known;
-            for (const std::string& name : WeaponGroups()) {
-                known += (known.empty() ? "" : ", ") + name;
-            }
-            return Usage(args, out, err,
-                         "no weapon group " + *parsed.operand + "; the groups are " + known);
-        }
-        group = *found;
+    std::string known;
+    for (const std::string& name : WeaponGroups()) {
+        known += (known.empty() ? "" : ", ") + name;
     }
-    out << (parsed.json ? FormatWeaponsJson(group) : FormatWeapons(group));
-    return 0;
+    return UsageError("no weapon group " + *named + "; the groups are " + known);
 }
 
-int Simulate(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-             std::istream*) {
-    std::string scenarioFile;
-    std::string iniFile = kConfigurationFile;
-    bool options = true;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        if (options && args[i] == "--") {
-            options = false;
-        } else if (options && IsHelp(args[i])) {
-            return Help(out);
-        } else if (options && args[i] == "--ini") {
-            if (++i == args.size()) {
-                return Usage(err, "--ini needs a file name");
-            }
-            iniFile = args[i];
-        } else if (options && IsOption(args[i])) {
-            return Usage(err, "sim has no option " + args[i]);
-        } else if (!scenarioFile.empty()) {
-            return Usage(err, "unexpected argument " + args[i]);
-        } else {
-            scenarioFile = args[i];
-        }
+int Weapons(const CommandCall& call, const ToolSystem& system) {
+    const CommandArguments& parsed = call.arguments;
+    const Result<std::string> group = ChooseWeaponGroup(parsed.operand);
+    if (!group.HasValue()) {
+        return Usage(call, system.console, group.Failure());
     }
-    if (scenarioFile.empty()) {
-        return Usage(err, "sim needs a scenario file");
+    system.console.out << (parsed.json ? FormatWeaponsJson(group.Value())
+                                       : FormatWeapons(group.Value()));
+    return ExitCode(ExitStatus::AllWell);
+}
+
+// The whole of a file the command reads; unreadable is what the error says
+// when it cannot be read.
+Result<std::string> ReadInput(FileAccess& files, const std::string& name, std::string unreadable) {
+    if (std::optional<std::string> bytes = files.ReadWhole(PathFromUtf8(name))) {
+        return std::move(*bytes);
     }
-    const std::optional<std::string> text = ReadWholeFile(PathFromUtf8(scenarioFile));
-    if (!text) {
-        err << "ostrelle: cannot read the scenario " << scenarioFile << '\n';
-        return kReadError;
+    return Error{ExitStatus::Failure, std::move(unreadable)};
+}
+
+int Simulate(const CommandCall& call, const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
+    const std::string& scenarioFile = call.arguments.operand.value();
+    const std::string iniFile = call.arguments.ini.value_or(kConfigurationFile);
+    const Result<std::string> text =
+        ReadInput(system.files, scenarioFile, "cannot read the scenario " + scenarioFile);
+    if (!text.HasValue()) {
+        return Fail(err, text.Failure());
     }
-    const std::optional<std::string> ini = ReadWholeFile(PathFromUtf8(iniFile));
-    if (!ini) {
-        err << "ostrelle: cannot read " << iniFile << "; name another file with --ini FILE\n";
-        return kReadError;
+    const Result<std::string> ini = ReadInput(
+        system.files, iniFile, "cannot read " + iniFile + "; name another file with --ini FILE");
+    if (!ini.HasValue()) {
+        return Fail(err, ini.Failure());
     }
     try {
-        const Scenario scenario = ParseScenario(*text);
-        const SimResult result = RunScenario(scenario, *ini);
+        const Scenario scenario = ParseScenario(text.Value());
+        const SimResult result = RunScenario(scenario, ini.Value());
         out << "scenario " << PathText(PathFromUtf8(scenarioFile).filename()) << " on a copy of "
             << PathText(PathFromUtf8(iniFile).filename()) << "\n\n"
             << FormatTrace(result);
-        return 0;
+        return ExitCode(ExitStatus::AllWell);
     } catch (const ScenarioError& error) {
         err << scenarioFile << ':' << error.line() << ':' << error.column()
             << ": error: " << error.what() << '\n';
-        return kReadError;
+        return ExitCode(ExitStatus::Failure);
     } catch (const std::exception& error) {
         err << "ostrelle: " << error.what() << '\n';
-        return kReadError;
+        return ExitCode(ExitStatus::Failure);
     }
 }
 
 // install and uninstall: the package is the folder of the program's own
 // file; on Windows the program goes along. Asked, a person chooses among
 // several games found; JSON output is for programs, which are never asked.
-int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                       std::istream* answers, InstallKind kind) {
-    CommandArguments parsed;
-    if (const auto problem = ParseArguments(args, "folder", false, true, parsed)) {
-        return Usage(args, out, err, *problem);
-    }
-    if (parsed.help) {
-        return Help(out);
-    }
-    const InstallContext context = SystemInstallContext();
+int InstallOrUninstall(const CommandCall& call, const ToolSystem& system, InstallKind kind) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
+    const CommandArguments& parsed = call.arguments;
+    const InstallContext context = InstallContextOf(system);
     const InstallMode mode = parsed.dryRun ? InstallMode::DryRun : InstallMode::Change;
     FolderChoice choice =
-        ChooseGameFolder(parsed.operand, args[0].c_str(), context.files, context.places);
-    if (!choice.folder && choice.found.size() > 1 && answers != nullptr && !parsed.json) {
-        choice = AskWhichFolder(choice, *answers, out);
+        ChooseGameFolder(parsed.operand, call.args.front().c_str(), context.files, context.places);
+    if (!choice.folder && choice.found.size() > 1 &&
+        system.console.interactive == Interactive::Yes && !parsed.json) {
+        choice = AskWhichFolder(choice, system.console.in, out);
     }
     if (!choice.folder) {
         err << "ostrelle: " << choice.reason << '\n';
         if (parsed.json) {
             out << FormatInstallJson(NotChosen(choice, kind, mode));
         }
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
     const InstallReport run = InstallInto(context, choice, kind, mode);
     if (!run.error.empty()) {
@@ -390,25 +342,38 @@ int InstallOrUninstall(const std::vector<std::string>& args, std::ostream& out, 
     return run.ExitStatus();
 }
 
-int InstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                   std::istream* answers) {
-    return InstallOrUninstall(args, out, err, answers, InstallKind::Install);
+int InstallCommand(const CommandCall& call, const ToolSystem& system) {
+    return InstallOrUninstall(call, system, InstallKind::Install);
 }
 
-int UninstallCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                     std::istream* answers) {
-    return InstallOrUninstall(args, out, err, answers, InstallKind::Uninstall);
+int UninstallCommand(const CommandCall& call, const ToolSystem& system) {
+    return InstallOrUninstall(call, system, InstallKind::Uninstall);
 }
 
-int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        std::istream* answers) {
+// Every command reads its arguments the same way, and gives help for -h or
+// --help instead of running.
+int RunCommand(const Command& command, const std::vector<std::string>& args,
+               const ToolSystem& system) {
+    const Result<CommandArguments> arguments = ParseArguments(args, command.syntax);
+    if (!arguments.HasValue()) {
+        return Usage(args, command.syntax, system.console, arguments.Failure());
+    }
+    if (arguments.Value().help) {
+        return Help(system.console.out);
+    }
+    return command.run({args, command.syntax, arguments.Value()}, system);
+}
+
+int Run(const std::vector<std::string>& args, const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
     if (args.empty()) {
         return Usage(err, "no command");
     }
     const std::string& name = args[0];
     for (const Command& command : kCommands) {
         if (name == command.name) {
-            return command.run(args, out, err, answers);
+            return RunCommand(command, args, system);
         }
     }
     if (IsHelp(name) || name == "help") {
@@ -416,31 +381,30 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     }
     if (name == "--version" || name == "-V") {
         out << "ostrelle " << OSTRELLE_VERSION << '\n';
-        return 0;
+        return ExitCode(ExitStatus::AllWell);
     }
     return Usage(err, "unknown command " + name);
 }
 
 }  // namespace
 
-InstallContext SystemInstallContext() {
-    return {SystemFileAccess(),
-            SystemFileWriter(),
-            SystemPlaces(),
-            {ProgramFileFolder(), ProgramForGameFolder(), OSTRELLE_VERSION}};
+InstallContext InstallContextOf(const ToolSystem& system) {
+    return {system.files,
+            system.writer,
+            system.settings,
+            {system.program.package, system.program.forGameFolder, OSTRELLE_VERSION}};
 }
 
 // Whatever goes wrong ends in a message and status 2, never in an abort.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           std::istream* answers) {
+int RunCli(const std::vector<std::string>& args, const ToolSystem& system) {
     try {
-        return Run(args, out, err, answers);
+        return Run(args, system);
     } catch (const std::exception& error) {
-        err << "ostrelle: " << error.what() << '\n';
+        system.console.err << "ostrelle: " << error.what() << '\n';
     } catch (...) {
-        err << "ostrelle: an unexpected error\n";
+        system.console.err << "ostrelle: an unexpected error\n";
     }
-    return kUnexpectedError;
+    return ExitCode(ExitStatus::Failure);
 }
 
 }  // namespace ostrelle::tool

@@ -2,27 +2,22 @@
 // and `uninstall`.
 #pragma once
 
-#include <istream>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "ostrelle/cli/tool_system.h"
 #include "ostrelle/install/install.h"
 
 namespace ostrelle::tool {
 
-// Runs one command; args excludes the program name. Returns the exit status:
-// 0 done (check, doctor: nothing to warn about), 1 check or doctor found
-// warnings, 2 a file could not be read, a part of the install is missing, a
-// scenario did not parse, or the command line was wrong; install takes the
-// doctor's status, and install and uninstall give 3 when they cannot go ahead.
-// answers: where a person at an interactive console answers questions, as
-// which of several game folders to install into; none when nobody can.
-int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-           std::istream* answers = nullptr);
+// Runs one command; args excludes the program name. Returns its ExitStatus
+// (common/exit_status.h) as a number; install takes the doctor's status.
+// A person at an interactive console answers questions, as which of several
+// game folders to install into.
+int RunCli(const std::vector<std::string>& args, const ToolSystem& system);
 
-// What install meets when this program runs: the package is the folder its
+// What install meets on the system: the package is the folder the program's
 // file sits in.
-InstallContext SystemInstallContext();
+InstallContext InstallContextOf(const ToolSystem& system);
 
 }  // namespace ostrelle::tool

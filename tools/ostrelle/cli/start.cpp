@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "ostrelle/cli/cli.h"
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
-#include "ostrelle/platform/program.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -39,34 +39,37 @@ void WaitForEnter(std::ostream& out, std::istream& in, const char* prompt) {
     AskLine(out, in, prompt);
 }
 
-int DoctorThenWait(const StartContext& context, std::ostream& out, std::ostream& err) {
-    out << "ostrelle checks the folder it sits in. From a command prompt, ostrelle --help\n"
+int DoctorThenWait(const ToolSystem& system) {
+    system.console.out
+        << "ostrelle checks the folder it sits in. From a command prompt, ostrelle --help\n"
            "shows what else it can do.\n\n";
-    return RunCli({"doctor", "--", PathText(context.programFolder)}, out, err);
+    return RunCli({"doctor", "--", PathText(system.program.folder)}, system);
 }
 
 // The unpacked release, double-clicked: find the game, say where the files
 // go, and go ahead only on the player's Enter.
-int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream& err,
-                    std::istream& in) {
+int InstallThenWait(const ToolSystem& system) {
+    std::ostream& out = system.console.out;
+    std::ostream& err = system.console.err;
+    std::istream& in = system.console.in;
+    const InstallContext context = InstallContextOf(system);
     out << "ostrelle installs Ostrelle into the game. From a command prompt, ostrelle\n"
            "--help shows what else it can do.\n\n";
-    FolderChoice choice =
-        ChooseGameFolder(std::nullopt, "install", context.install.files, context.install.places);
+    FolderChoice choice = ChooseGameFolder(std::nullopt, "install", context.files, context.places);
     if (!choice.folder && choice.found.size() > 1) {
         choice = AskWhichFolder(choice, in, out);
     }
     if (!choice.folder) {
         err << "ostrelle: " << choice.reason << '\n';
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
     // What would stop the install, as an incomplete release, is said before
     // the player is asked.
     if (const InstallReport plan =
-            InstallInto(context.install, choice, InstallKind::Install, InstallMode::DryRun);
+            InstallInto(context, choice, InstallKind::Install, InstallMode::DryRun);
         !plan.error.empty()) {
         err << "ostrelle: " << plan.error << '\n';
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
     out << "Ostrelle goes into the game folder\n  " << PrintableWhole(PathText(*choice.folder))
         << "\n(found by " << choice.found.front().where << ").\n\n";
@@ -74,11 +77,11 @@ int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream
         out, in, "Press Enter to install, or type n and Enter, or close this window, to stop. ");
     if (!answer || !SaysYes(*answer)) {
         out << "\nnothing was installed\n";
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
     out << '\n';
     const InstallReport run =
-        InstallInto(context.install, choice, InstallKind::Install, InstallMode::Change);
+        InstallInto(context, choice, InstallKind::Install, InstallMode::Change);
     if (!run.error.empty()) {
         err << "ostrelle: " << run.error << '\n';
     }
@@ -88,42 +91,38 @@ int InstallThenWait(const StartContext& context, std::ostream& out, std::ostream
 
 }  // namespace
 
-StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses, bool inGameFolder) {
-    if (hasArguments || consoleProcesses != 1) {
+StartAction ChooseStart(std::size_t arguments, std::size_t consoleProcesses, ProgramIn place) {
+    if (arguments > 0 || consoleProcesses != 1) {
         return StartAction::RunCommand;
     }
-    return inGameFolder ? StartAction::DoctorThenWait : StartAction::InstallThenWait;
+    return place == ProgramIn::GameFolder ? StartAction::DoctorThenWait
+                                          : StartAction::InstallThenWait;
 }
 
-int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
-               std::ostream& out, std::ostream& err, std::istream& in) {
-    return RunProgram(args, consoleProcesses, interactive,
-                      {ProgramFolder(), SystemInstallContext()}, out, err, in);
-}
-
-int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
-               const StartContext& context, std::ostream& out, std::ostream& err,
-               std::istream& in) {
+int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses,
+               const ToolSystem& system) {
     const bool alone = args.empty() && consoleProcesses == 1;
-    const bool inGameFolder = alone && HoldsGame(context.install.files, context.programFolder);
+    const ProgramIn place = alone && HoldsGame(system.files, system.program.folder)
+                                ? ProgramIn::GameFolder
+                                : ProgramIn::Elsewhere;
     int status = 0;
-    switch (ChooseStart(!args.empty(), consoleProcesses, inGameFolder)) {
+    switch (ChooseStart(args.size(), consoleProcesses, place)) {
         case StartAction::RunCommand:
-            return RunCli(args, out, err, interactive ? &in : nullptr);
+            return RunCli(args, system);
         case StartAction::DoctorThenWait:
-            status = DoctorThenWait(context, out, err);
+            status = DoctorThenWait(system);
             break;
         case StartAction::InstallThenWait:
             try {
-                status = InstallThenWait(context, out, err, in);
+                status = InstallThenWait(system);
             } catch (const std::exception& error) {
-                err << "ostrelle: " << error.what() << '\n';
-                status = 2;
+                system.console.err << "ostrelle: " << error.what() << '\n';
+                status = ExitCode(ExitStatus::Failure);
             }
             break;
     }
-    out << '\n';
-    WaitForEnter(out, in, "Press Enter to close this window.");
+    system.console.out << '\n';
+    WaitForEnter(system.console.out, system.console.in, "Press Enter to close this window.");
     return status;
 }
 

@@ -5,13 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <istream>
-#include <ostream>
 #include <string>
 #include <vector>
 
-#include "ostrelle/install/install.h"
+#include "ostrelle/cli/tool_system.h"
 
 namespace ostrelle::tool {
 
@@ -21,23 +18,16 @@ enum class StartAction : std::uint8_t {
     InstallThenWait,  // started on its own elsewhere: where the release was unpacked
 };
 
+// Where the program's file sits.
+enum class ProgramIn : std::uint8_t { GameFolder, Elsewhere };
+
 // A process alone on its console with no arguments was started from
 // Explorer: its window would close before anyone could read the usage.
-StartAction ChooseStart(bool hasArguments, std::size_t consoleProcesses, bool inGameFolder);
-
-// What the program meets as it starts: the folder it checks by default, and
-// what install needs.
-struct StartContext {
-    std::filesystem::path programFolder;
-    InstallContext install;
-};
+StartAction ChooseStart(std::size_t arguments, std::size_t consoleProcesses, ProgramIn place);
 
 // Runs the program; returns its exit status. Nothing it meets ends in an
-// exception: an unexpected one is reported on err with status 2. in: the
-// console's input, read when a person is asked (interactive: one can be).
-int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
-               std::ostream& out, std::ostream& err, std::istream& in);
-int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses, bool interactive,
-               const StartContext& context, std::ostream& out, std::ostream& err, std::istream& in);
+// exception: an unexpected one is reported on the console's err with status 2.
+int RunProgram(const std::vector<std::string>& args, std::size_t consoleProcesses,
+               const ToolSystem& system);
 
 }  // namespace ostrelle::tool

@@ -1,4 +1,5 @@
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/doctor/host_failure_verdicts.h"
@@ -229,7 +230,7 @@ Json CheckJson(const DoctorReport& report) {
     Json json;
     json["file"] = JsonText(report.parts.back().file);
     json["error"] = JsonText(report.checkError);
-    json["exitStatus"] = 2;
+    json["exitStatus"] = ExitCode(ExitStatus::Failure);
     return json;
 }
 

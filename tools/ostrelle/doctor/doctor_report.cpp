@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ostrelle/common/exit_status.h"
+
 namespace ostrelle::tool {
 
 std::string_view CodeName(DoctorCode code) {
@@ -70,7 +72,10 @@ int DoctorReport::Warnings() const {
 }
 
 int DoctorReport::ExitStatus() const {
-    return Missing() > 0 ? 2 : Warnings() > 0 ? 1 : 0;
+    if (Missing() > 0) {
+        return ExitCode(ExitStatus::Failure);
+    }
+    return ExitCode(Warnings() > 0 ? ExitStatus::Findings : ExitStatus::AllWell);
 }
 
 }  // namespace ostrelle::tool

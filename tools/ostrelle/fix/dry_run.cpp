@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/fix/fix.h"
 #include "ostrelle/fix/unified_diff.h"
@@ -31,7 +32,7 @@ std::string WouldMake(std::string_view change) {
 }  // namespace
 
 int DryRun::ExitStatus() const {
-    return diff.empty() ? 0 : 1;
+    return ExitCode(diff.empty() ? ExitStatus::AllWell : ExitStatus::Findings);
 }
 
 DryRun DryRunFix(FileAccess& files, const std::filesystem::path& file, const std::string& name) {

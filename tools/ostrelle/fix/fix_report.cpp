@@ -5,13 +5,12 @@
 #include <utility>
 
 #include "ostrelle/check/check_report.h"
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 
 namespace ostrelle::tool {
 namespace {
-
-constexpr int kWriteError = 2;
 
 Json FixesJson(const std::vector<AppliedFix>& made) {
     Json json = Json::array();
@@ -34,7 +33,7 @@ Json FixFieldsJson(const FixOutcome& run) {
 }  // namespace
 
 int FixOutcome::ExitStatus() const {
-    return error.empty() ? report.ExitStatus() : kWriteError;
+    return error.empty() ? report.ExitStatus() : ExitCode(ExitStatus::Failure);
 }
 
 bool FixOutcome::HasReport() const {

@@ -4,6 +4,7 @@
 
 #include "config/configuration.h"
 
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 
@@ -49,9 +50,10 @@ const char* ActionName(FileAction action) {
 
 int InstallReport::ExitStatus() const {
     if (!error.empty()) {
-        return kCannotGoAhead;
+        return ExitCode(ExitStatus::CannotGoAhead);
     }
-    return kind == InstallKind::Uninstall || !doctor ? 0 : doctor->ExitStatus();
+    return kind == InstallKind::Uninstall || !doctor ? ExitCode(ExitStatus::AllWell)
+                                                     : doctor->ExitStatus();
 }
 
 std::string FormatInstall(const InstallReport& report) {

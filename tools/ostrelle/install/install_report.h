@@ -12,9 +12,6 @@
 
 namespace ostrelle::tool {
 
-// The status when install or uninstall cannot go ahead.
-inline constexpr int kCannotGoAhead = 3;
-
 enum class InstallKind : std::uint8_t { Install, Uninstall };
 
 // Left: an old file that a running program still uses, and that stays until

@@ -31,6 +31,12 @@ std::string ParentKey(const std::string& key) {
 
 void MemoryFileAccess::AddFile(const fs::path& file, std::string bytes,
                                std::optional<std::int64_t> modified) {
+    const auto found = nodes_.find(Key(file));
+    if (found != nodes_.end() && found->second.kind == EntryKind::File) {
+        found->second.bytes = std::move(bytes);
+        found->second.modified = modified;
+        return;
+    }
     Add(file, {EntryKind::File, std::move(bytes), modified, true});
 }
 
@@ -49,8 +55,31 @@ void MemoryFileAccess::MakeUnreadable(const fs::path& path) {
     }
 }
 
+void MemoryFileAccess::Remove(const fs::path& path) {
+    nodes_.erase(Key(path));
+}
+
+void MemoryFileAccess::Rename(const fs::path& from, const fs::path& to) {
+    const auto found = nodes_.find(Key(from));
+    if (found == nodes_.end()) {
+        return;
+    }
+    Node node = std::move(found->second);
+    nodes_.erase(found);
+    nodes_[Key(to)] = std::move(node);
+}
+
+std::optional<std::uint64_t> MemoryFileAccess::Identity(const fs::path& file) const {
+    const Node* node = Find(file);
+    if (node == nullptr || node->kind != EntryKind::File) {
+        return std::nullopt;
+    }
+    return node->identity;
+}
+
 void MemoryFileAccess::Add(const fs::path& path, Node node) {
     const std::string key = Key(path);
+    node.identity = ++lastIdentity_;
     // A root ("/", "C:") is its own parent.
     for (std::string child = key, parent = ParentKey(key); !parent.empty() && parent != child;
          child = parent, parent = ParentKey(parent)) {

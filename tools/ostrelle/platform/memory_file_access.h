@@ -24,6 +24,13 @@ class MemoryFileAccess final : public FileAccess {
     // A file that is listed but cannot be read, as without permission.
     void MakeUnreadable(const std::filesystem::path& path);
 
+    // What MemoryFileWriter changes. A file written again stays the same
+    // file; one renamed takes its identity along, as on a disk.
+    void Remove(const std::filesystem::path& path);
+    void Rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    // Which file a name stands for, like an inode number; nothing for no file.
+    std::optional<std::uint64_t> Identity(const std::filesystem::path& file) const;
+
     FolderListing ListFolder(const std::filesystem::path& folder) override;
     FileKindFound Kind(const std::filesystem::path& path) override;
     bool IsSymbolicLink(const std::filesystem::path& path) override;
@@ -42,6 +49,7 @@ class MemoryFileAccess final : public FileAccess {
         std::string bytes;
         std::optional<std::int64_t> modified;
         bool readable = true;
+        std::uint64_t identity = 0;
     };
 
     const Node* Find(const std::filesystem::path& path) const;
@@ -49,6 +57,7 @@ class MemoryFileAccess final : public FileAccess {
     void Add(const std::filesystem::path& path, Node node);
 
     std::map<std::string, Node> nodes_;  // by generic path without a trailing '/'
+    std::uint64_t lastIdentity_ = 0;
 };
 
 }  // namespace ostrelle::tool

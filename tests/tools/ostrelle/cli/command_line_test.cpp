@@ -3,12 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "ostrelle/cli/cli.h"
 #include "ostrelle/common/json.h"
+#include "ostrelle/platform/memory_file_access.h"
+#include "ostrelle/platform/memory_file_writer.h"
+#include "ostrelle/platform/memory_places.h"
 #include "support/case_names.h"
 #include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/game_folder.h"
 
 namespace {
 
@@ -115,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"SimNoJson", {"sim", "--json", "s.txt"}, 2, "sim has no option --json"},
         CommandLineCase{
             "SimTwoScenarios", {"sim", "a.txt", "b.txt"}, 2, "unexpected argument b.txt"},
+        CommandLineCase{"SimEmptyScenarioName", {"sim", ""}, 2, "sim needs a scenario file"},
+        CommandLineCase{"SimHelpBeforeAWrongOption", {"sim", "--help", "-x"}, 0, "usage: ostrelle"},
+        CommandLineCase{
+            "SimWrongOptionBeforeHelp", {"sim", "-x", "--help"}, 2, "sim has no option -x"},
+        CommandLineCase{
+            "CheckHelpBeforeAWrongOption", {"check", "--help", "-x"}, 2, "check has no option -x"},
         CommandLineCase{"InstallHelp", {"install", "--help"}, 0, "ostrelle install"},
         CommandLineCase{"UninstallHelp", {"uninstall", "-h"}, 0, "ostrelle uninstall"},
         CommandLineCase{
@@ -172,5 +185,101 @@ TEST(CommandLineEnd, NamesAfterItAreFiles) {
     EXPECT_EQ(err.find("usage:"), std::string::npos) << err;
     EXPECT_NE(err.find("-h"), std::string::npos) << err;
 }
+
+// The commands meet the system they are handed, never the machine's own: here
+// files that exist only in memory, and a program folder among them.
+TEST(HandedSystem, CommandsReadTheFilesTheyAreGiven) {
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("/memory/game/Ostrelle.ini", tool_testing::kCleanIni);
+    ostrelle::tool::MemoryFileWriter writer(files);
+    ostrelle::tool::MemoryPlaces settings;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in;
+    const ostrelle::tool::ToolSystem system{files,
+                                            writer,
+                                            settings,
+                                            {out, err, in, ostrelle::tool::Interactive::No},
+                                            {"/memory/game", "/memory/release", std::nullopt}};
+
+    EXPECT_EQ(ostrelle::tool::RunCli({"check", "/memory/game/Ostrelle.ini"}, system), 0)
+        << out.str() << err.str();
+    EXPECT_EQ(err.str(), "");
+
+    out.str("");
+    EXPECT_EQ(ostrelle::tool::RunCli({"doctor"}, system), 2) << out.str() << err.str();
+    EXPECT_NE(out.str().find(" doctor: /memory/game\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("\nOstrelle.ini        found\n"), std::string::npos) << out.str();
+    EXPECT_EQ(err.str(), "");
+}
+
+constexpr char kMemoryIni[] = "/memory/Ostrelle.ini";
+constexpr char kMemoryBackup[] = "/memory/Ostrelle.ini.bak";
+constexpr char kSlip[] = "[weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n";
+constexpr char kSlipFixed[] = "[Weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n";
+constexpr char kWrittenMeanwhile[] = "[Weapons]\nList=\nWEAPON_BOW\n";
+
+// check --fix writing through the writer it is handed: every way a write
+// ends, on files in memory.
+struct HandedWriterCase {
+    const char* name;
+    void (*arrange)(ostrelle::tool::MemoryFileWriter& writer);
+    int status;
+    std::string err;
+    std::string file;                   // what Ostrelle.ini holds after
+    std::optional<std::string> backup;  // what Ostrelle.ini.bak holds, when it is there
+};
+
+class HandedWriter : public testing::TestWithParam<HandedWriterCase> {};
+
+TEST_P(HandedWriter, FixEndsAsTheWriteDoes) {
+    const HandedWriterCase& c = GetParam();
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile(kMemoryIni, kSlip);
+    ostrelle::tool::MemoryFileWriter writer(files);
+    c.arrange(writer);
+    ostrelle::tool::MemoryPlaces settings;
+    std::ostringstream out;
+    std::ostringstream err;
+    std::istringstream in;
+    const ostrelle::tool::ToolSystem system{files,
+                                            writer,
+                                            settings,
+                                            {out, err, in, ostrelle::tool::Interactive::No},
+                                            {"/memory", "/memory", std::nullopt}};
+    EXPECT_EQ(ostrelle::tool::RunCli({"check", "--fix", kMemoryIni}, system), c.status)
+        << out.str() << err.str();
+    EXPECT_TRUE(err.str().starts_with(c.err)) << err.str();
+    EXPECT_EQ(c.err.empty(), err.str().empty()) << err.str();
+    EXPECT_EQ(files.ReadWhole(kMemoryIni), c.file);
+    EXPECT_EQ(files.ReadWhole(kMemoryBackup), c.backup);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HandedWriter,
+    testing::Values(
+        HandedWriterCase{"Writes", [](ostrelle::tool::MemoryFileWriter&) {}, 0, "", kSlipFixed,
+                         kSlip},
+        HandedWriterCase{"Refused",
+                         [](ostrelle::tool::MemoryFileWriter& writer) {
+                             writer.Refuse(kMemoryIni, {"it is read-only", "make it writable"});
+                         },
+                         2, "ostrelle: it is read-only; nothing was written; make it writable\n",
+                         kSlip, std::nullopt},
+        HandedWriterCase{"HeldByAnotherProgram",
+                         [](ostrelle::tool::MemoryFileWriter& writer) {
+                             writer.FailWrites(kMemoryIni, "it is in use");
+                         },
+                         2,
+                         "ostrelle: cannot replace /memory/Ostrelle.ini: it is in use; it is as "
+                         "it was, and so is its backup /memory/Ostrelle.ini.bak\n",
+                         kSlip, kSlip},
+        HandedWriterCase{"ChangedWhileWriting",
+                         [](ostrelle::tool::MemoryFileWriter& writer) {
+                             writer.WriteMeanwhile(kMemoryIni, kWrittenMeanwhile);
+                         },
+                         2, "ostrelle: /memory/Ostrelle.ini changed while it was being fixed",
+                         kWrittenMeanwhile, std::nullopt}),
+    testing_support::CaseName());
 
 }  // namespace

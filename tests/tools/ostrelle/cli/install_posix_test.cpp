@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ostrelle/cli/cli.h"
 #include "ostrelle/common/json.h"
 #include "ostrelle/common/paths.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
 #include "tools/ostrelle/support/steam_files.h"
 
@@ -50,12 +50,7 @@ class TwoSteamLibraries : public testing::Test {
     }
 
     int Run(const std::vector<std::string>& args, std::istream* answers) {
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = ostrelle::tool::RunCli(args, out, err, answers);
-        out_ = out.str();
-        err_ = err.str();
-        return status;
+        return tool_testing::Cli(args, out_, err_, answers);
     }
 
     bool HasModule(const GameFolder& game) const {

@@ -23,9 +23,10 @@ namespace {
 namespace fs = std::filesystem;
 using ostrelle::tool::ChooseStart;
 using ostrelle::tool::PathText;
+using ostrelle::tool::ProgramIn;
 using ostrelle::tool::RegistryRoot;
 using ostrelle::tool::StartAction;
-using ostrelle::tool::StartContext;
+using ostrelle::tool::ToolSystem;
 using testing_support::ReadBytes;
 using tool_testing::GameFolder;
 using tool_testing::Pe;
@@ -38,22 +39,27 @@ void Put(const fs::path& file, std::string_view bytes) {
 }
 
 TEST(Start, DecidesFromArgumentsTheConsoleAndTheFolder) {
+    constexpr ProgramIn kGame = ProgramIn::GameFolder;
+    constexpr ProgramIn kElsewhere = ProgramIn::Elsewhere;
     const struct {
-        bool hasArguments;
+        std::size_t arguments;
         std::size_t consoleProcesses;
-        bool inGameFolder;
+        ProgramIn place;
         StartAction expected;
     } cases[] = {
-        {false, 1, true, StartAction::DoctorThenWait},    // Explorer, in the game folder
-        {false, 1, false, StartAction::InstallThenWait},  // Explorer, in the unpacked release
-        {false, 0, false, StartAction::RunCommand},       // no console at all
-        {false, 2, true, StartAction::RunCommand},        // under a command prompt
-        {false, 3, false, StartAction::RunCommand},      {true, 1, true, StartAction::RunCommand},
-        {true, 1, false, StartAction::RunCommand},       {true, 2, false, StartAction::RunCommand},
+        {0, 1, kGame, StartAction::DoctorThenWait},        // Explorer, in the game folder
+        {0, 1, kElsewhere, StartAction::InstallThenWait},  // Explorer, in the unpacked release
+        {0, 0, kElsewhere, StartAction::RunCommand},       // no console at all
+        {0, 2, kGame, StartAction::RunCommand},            // under a command prompt
+        {0, 3, kElsewhere, StartAction::RunCommand},
+        {1, 1, kGame, StartAction::RunCommand},
+        {1, 1, kElsewhere, StartAction::RunCommand},
+        {1, 2, kElsewhere, StartAction::RunCommand},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ChooseStart(c.hasArguments, c.consoleProcesses, c.inGameFolder), c.expected)
-            << c.hasArguments << " " << c.consoleProcesses << " " << c.inGameFolder;
+        EXPECT_EQ(ChooseStart(c.arguments, c.consoleProcesses, c.place), c.expected)
+            << c.arguments << " " << c.consoleProcesses << " "
+            << (c.place == kGame ? "in the game folder" : "elsewhere");
     }
 }
 
@@ -83,20 +89,20 @@ class DoubleClick : public testing::Test {
         return game;
     }
 
-    StartContext Context() {
-        return {release_.Path(),
-                {ostrelle::tool::SystemFileAccess(),
-                 ostrelle::tool::SystemFileWriter(),
-                 places_,
-                 {release_.Path(), std::nullopt, OSTRELLE_VERSION}}};
+    // A person at the console, in the unpacked release.
+    ToolSystem System(std::ostream& out, std::ostream& err, std::istream& in) {
+        return {ostrelle::tool::SystemFileAccess(),
+                ostrelle::tool::SystemFileWriter(),
+                places_,
+                {out, err, in, ostrelle::tool::Interactive::Yes},
+                {release_.Path(), release_.Path(), std::nullopt}};
     }
 
     int Start(const std::string& input, std::size_t consoleProcesses = 1) {
         std::ostringstream out;
         std::ostringstream err;
         std::istringstream in(input);
-        const int status =
-            ostrelle::tool::RunProgram({}, consoleProcesses, true, Context(), out, err, in);
+        const int status = ostrelle::tool::RunProgram({}, consoleProcesses, System(out, err, in));
         out_ = out.str();
         err_ = err.str();
         std::getline(in, unread_);
@@ -123,9 +129,9 @@ TEST_F(DoubleClick, InTheGameFolderRunsDoctorThenWaitsForOneLine) {
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in("\nnot read\n");
-    StartContext context = Context();
-    context.programFolder = game.path();
-    EXPECT_EQ(ostrelle::tool::RunProgram({}, 1, true, context, out, err, in), doctorStatus);
+    ToolSystem system = System(out, err, in);
+    system.program.folder = game.path();
+    EXPECT_EQ(ostrelle::tool::RunProgram({}, 1, system), doctorStatus);
     EXPECT_TRUE(out.str().starts_with("ostrelle checks the folder it sits in.")) << out.str();
     EXPECT_NE(out.str().find(doctorOut), std::string::npos) << out.str();
     EXPECT_TRUE(out.str().ends_with(kClose)) << out.str();

@@ -42,7 +42,9 @@ TEST(DoctorOnPosix, OnItsOwnInACompleteFolder) {
     int status = 0;
     {
         testing_support::InDirectory here(folder.path());
-        status = ostrelle::tool::RunProgram({}, 1, false, out, err, in);
+        status = ostrelle::tool::RunProgram(
+            {}, 1,
+            ostrelle::tool::OperatingSystem({out, err, in, ostrelle::tool::Interactive::No}));
     }
     EXPECT_EQ(status, 0) << out.str();
     EXPECT_TRUE(out.str().starts_with("ostrelle checks the folder it sits in.")) << out.str();

@@ -1,0 +1,15 @@
+#include "ostrelle/cli/tool_system.h"
+
+#include "ostrelle/platform/program.h"
+
+namespace ostrelle::tool {
+
+ToolSystem OperatingSystem(const Console& console) {
+    return {SystemFileAccess(),
+            SystemFileWriter(),
+            SystemPlaces(),
+            console,
+            {ProgramFolder(), ProgramFileFolder(), ProgramForGameFolder()}};
+}
+
+}  // namespace ostrelle::tool
