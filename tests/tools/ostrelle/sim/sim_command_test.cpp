@@ -16,20 +16,21 @@ namespace fs = std::filesystem;
 using testing_support::ReadBytes;
 using tool_testing::Cli;
 
-const fs::path kCheckout = testing_support::kSourceDir;
-
 // The bundled scenario against the bundled sample file gives the reviewed
 // trace, line for line.
 TEST(SimCommand, BundledScenarioGivesTheReviewedTrace) {
     std::string out;
     std::string err;
     const int status =
-        Cli({"sim", (kCheckout / "tools/ostrelle/examples/cocking.scenario").string(), "--ini",
-             (kCheckout / "data/Ostrelle.ini").string()},
+        Cli({"sim",
+             (fs::path(testing_support::kSourceDir) / "tools/ostrelle/examples/cocking.scenario")
+                 .string(),
+             "--ini", (fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini").string()},
             out, err);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(err, "");
-    const fs::path trace = kCheckout / "tests/tools/ostrelle/expected/cocking.trace";
+    const fs::path trace =
+        fs::path(testing_support::kSourceDir) / "tests/tools/ostrelle/expected/cocking.trace";
     if (testing_support::RewritingRecordings()) {
         testing_support::WriteFile(trace, out);
         GTEST_SKIP() << "rewrote " << trace.string();
@@ -42,7 +43,8 @@ TEST(SimCommand, MalformedScenarioNamesLineAndColumn) {
     const fs::path scenario = folder.Write("broken.scenario", "right WEAPON_A\n\nframe 2 aim\n");
     std::string out;
     std::string err;
-    EXPECT_EQ(Cli({"sim", scenario.string(), "--ini", (kCheckout / "data/Ostrelle.ini").string()},
+    EXPECT_EQ(Cli({"sim", scenario.string(), "--ini",
+                   (fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini").string()},
                   out, err),
               2);
     EXPECT_EQ(err, scenario.string() + ":3:9: error: a frame label goes between double quotes\n");
