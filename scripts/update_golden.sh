@@ -7,8 +7,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset debug >/dev/null
-cmake --build --preset debug --target tool_tests
-OSTRELLE_UPDATE_GOLDEN=1 build/debug/tests/tool_tests \
+cmake --build --preset debug --target cli_tests
+OSTRELLE_UPDATE_GOLDEN=1 build/debug/tests/cli_tests \
     --gtest_filter='Check/Golden.*:Commands/Golden.*:SimCommand.BundledScenarioGivesTheReviewedTrace' \
     --gtest_brief=1
 git status --short tests/tools/ostrelle/golden/expected tests/tools/ostrelle/expected

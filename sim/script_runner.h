@@ -28,6 +28,7 @@ class ScriptRunner final : public ScriptContext {
     // Called by the host's scriptWait from inside the script.
     void Yield() override;
 
+    // How the script runs on this platform (script_runner_impl.h).
     struct Impl;
 
   private:

@@ -7,79 +7,73 @@
 #include <stdexcept>
 #include <utility>
 
-#include "sim/script_runner.h"
+#include "sim/script_runner_impl.h"
 
 namespace sim {
+namespace {
 
-struct ScriptRunner::Impl {
-    void* driver = nullptr;
-    void* script = nullptr;
-    bool convertedThread = false;
-    bool ended = false;
-    ostrelle::ScriptEntry entry = nullptr;
-    std::exception_ptr failure;
+class FiberScript final : public ScriptRunner::Impl {
+  public:
+    bool Started() const override { return script_ != nullptr; }
+    bool Ended() const override { return ended_; }
 
-    static void WINAPI FiberMain(void* parameter) {
-        auto* impl = static_cast<Impl*>(parameter);
-        try {
-            impl->entry();
-        } catch (...) {
-            impl->failure = std::current_exception();
-        }
-        impl->ended = true;
-        SwitchToFiber(impl->driver);
-    }
-};
-
-ScriptRunner::ScriptRunner(Host& host) : host_(host), impl_(std::make_unique<Impl>()) {
-    host_.context = this;
-}
-
-ScriptRunner::~ScriptRunner() {
-    Stop();
-    host_.context = nullptr;
-}
-
-void ScriptRunner::RunFrame() {
-    if (impl_->ended) {
-        throw std::logic_error("the script has ended");
-    }
-    if (impl_->script == nullptr) {
-        impl_->entry = host_.script;
-        if (impl_->entry == nullptr) {
-            throw std::logic_error("no script is registered");
-        }
+    void Start(ostrelle::ScriptEntry entry) override {
+        entry_ = entry;
         if (IsThreadAFiber()) {
-            impl_->driver = GetCurrentFiber();
+            driver_ = GetCurrentFiber();
         } else {
-            impl_->driver = ConvertThreadToFiber(nullptr);
-            impl_->convertedThread = true;
+            driver_ = ConvertThreadToFiber(nullptr);
+            convertedThread_ = true;
         }
-        impl_->script = CreateFiber(0, &Impl::FiberMain, impl_.get());
-        if (impl_->script == nullptr) {
+        script_ = CreateFiber(0, &FiberMain, this);
+        if (script_ == nullptr) {
             throw std::runtime_error("CreateFiber failed");
         }
+        Resume();
     }
-    SwitchToFiber(impl_->script);
-    if (impl_->failure) {
-        std::rethrow_exception(std::exchange(impl_->failure, nullptr));
-    }
-}
 
-void ScriptRunner::Yield() {
-    SwitchToFiber(impl_->driver);
-}
+    void Resume() override { SwitchToFiber(script_); }
 
-void ScriptRunner::Stop() {
-    if (impl_->script != nullptr) {
-        DeleteFiber(impl_->script);
-        impl_->script = nullptr;
-        if (impl_->convertedThread) {
-            ConvertFiberToThread();
-            impl_->convertedThread = false;
+    void Yield() override { SwitchToFiber(driver_); }
+
+    void Stop() override {
+        if (script_ != nullptr) {
+            DeleteFiber(script_);
+            script_ = nullptr;
+            if (convertedThread_) {
+                ConvertFiberToThread();
+                convertedThread_ = false;
+            }
         }
+        ended_ = true;
     }
-    impl_->ended = true;
+
+    std::exception_ptr TakeFailure() override { return std::exchange(failure_, nullptr); }
+
+  private:
+    static void WINAPI FiberMain(void* parameter) {
+        auto* self = static_cast<FiberScript*>(parameter);
+        try {
+            self->entry_();
+        } catch (...) {
+            self->failure_ = std::current_exception();
+        }
+        self->ended_ = true;
+        SwitchToFiber(self->driver_);
+    }
+
+    void* driver_ = nullptr;
+    void* script_ = nullptr;
+    bool convertedThread_ = false;
+    bool ended_ = false;
+    ostrelle::ScriptEntry entry_ = nullptr;
+    std::exception_ptr failure_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScriptRunner::Impl> NewScriptImpl() {
+    return std::make_unique<FiberScript>();
 }
 
 }  // namespace sim

@@ -2,11 +2,10 @@
 // control back and forth, so exactly one of them runs at any time.
 #include <condition_variable>
 #include <mutex>
-#include <stdexcept>
 #include <thread>
 #include <utility>
 
-#include "sim/script_runner.h"
+#include "sim/script_runner_impl.h"
 
 namespace sim {
 namespace {
@@ -16,82 +15,93 @@ struct ScriptStopped {};
 
 enum class Turn { NotStarted, Script, Driver, Stopping, Ended };
 
-}  // namespace
+class ThreadScript final : public ScriptRunner::Impl {
+  public:
+    bool Started() const override {
+        std::lock_guard guard(mutex_);
+        return turn_ != Turn::NotStarted;
+    }
 
-struct ScriptRunner::Impl {
-    std::mutex mutex;
-    std::condition_variable changed;
-    Turn turn = Turn::NotStarted;
-    std::exception_ptr failure;
-    std::thread thread;
+    bool Ended() const override {
+        std::lock_guard guard(mutex_);
+        return turn_ == Turn::Ended;
+    }
+
+    void Start(ostrelle::ScriptEntry entry) override {
+        std::unique_lock lock(mutex_);
+        turn_ = Turn::Script;
+        thread_ = std::thread([this, entry] { Run(entry); });
+        WaitForTheDriversTurn(lock);
+    }
+
+    void Resume() override {
+        std::unique_lock lock(mutex_);
+        turn_ = Turn::Script;
+        changed_.notify_all();
+        WaitForTheDriversTurn(lock);
+    }
+
+    void Yield() override {
+        std::unique_lock lock(mutex_);
+        turn_ = Turn::Driver;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return turn_ == Turn::Script || turn_ == Turn::Stopping; });
+        if (turn_ == Turn::Stopping) {
+            throw ScriptStopped{};
+        }
+    }
+
+    void Stop() override {
+        {
+            std::lock_guard guard(mutex_);
+            if (!thread_.joinable()) {
+                turn_ = Turn::Ended;
+                return;
+            }
+            if (turn_ == Turn::Driver) {
+                turn_ = Turn::Stopping;
+                changed_.notify_all();
+            }
+        }
+        thread_.join();
+    }
+
+    std::exception_ptr TakeFailure() override {
+        std::lock_guard guard(mutex_);
+        return std::exchange(failure_, nullptr);
+    }
+
+  private:
+    // The script's thread.
+    void Run(ostrelle::ScriptEntry entry) {
+        try {
+            entry();
+        } catch (const ScriptStopped&) {
+        } catch (...) {
+            std::lock_guard guard(mutex_);
+            failure_ = std::current_exception();
+        }
+        std::lock_guard guard(mutex_);
+        turn_ = Turn::Ended;
+        changed_.notify_all();
+    }
+
+    // Until the script yields or ends.
+    void WaitForTheDriversTurn(std::unique_lock<std::mutex>& lock) {
+        changed_.wait(lock, [this] { return turn_ != Turn::Script; });
+    }
+
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    Turn turn_ = Turn::NotStarted;
+    std::exception_ptr failure_;
+    std::thread thread_;
 };
 
-ScriptRunner::ScriptRunner(Host& host) : host_(host), impl_(std::make_unique<Impl>()) {
-    host_.context = this;
-}
+}  // namespace
 
-ScriptRunner::~ScriptRunner() {
-    Stop();
-    host_.context = nullptr;
-}
-
-void ScriptRunner::RunFrame() {
-    std::unique_lock lock(impl_->mutex);
-    if (impl_->turn == Turn::Ended) {
-        throw std::logic_error("the script has ended");
-    }
-    if (impl_->turn == Turn::NotStarted) {
-        ostrelle::ScriptEntry entry = host_.script;
-        if (entry == nullptr) {
-            throw std::logic_error("no script is registered");
-        }
-        impl_->turn = Turn::Script;
-        impl_->thread = std::thread([this, entry] {
-            try {
-                entry();
-            } catch (const ScriptStopped&) {
-            } catch (...) {
-                std::lock_guard guard(impl_->mutex);
-                impl_->failure = std::current_exception();
-            }
-            std::lock_guard guard(impl_->mutex);
-            impl_->turn = Turn::Ended;
-            impl_->changed.notify_all();
-        });
-    } else {
-        impl_->turn = Turn::Script;
-        impl_->changed.notify_all();
-    }
-    impl_->changed.wait(lock, [this] { return impl_->turn != Turn::Script; });
-    if (impl_->failure) {
-        std::rethrow_exception(std::exchange(impl_->failure, nullptr));
-    }
-}
-
-void ScriptRunner::Yield() {
-    std::unique_lock lock(impl_->mutex);
-    impl_->turn = Turn::Driver;
-    impl_->changed.notify_all();
-    impl_->changed.wait(
-        lock, [this] { return impl_->turn == Turn::Script || impl_->turn == Turn::Stopping; });
-    if (impl_->turn == Turn::Stopping) {
-        throw ScriptStopped{};
-    }
-}
-
-void ScriptRunner::Stop() {
-    {
-        std::lock_guard guard(impl_->mutex);
-        if (!impl_->thread.joinable()) {
-            impl_->turn = Turn::Ended;
-            return;
-        }
-        if (impl_->turn == Turn::Driver) {
-            impl_->turn = Turn::Stopping;
-            impl_->changed.notify_all();
-        }
-    }
-    impl_->thread.join();
+std::unique_ptr<ScriptRunner::Impl> NewScriptImpl() {
+    return std::make_unique<ThreadScript>();
 }
 
 }  // namespace sim

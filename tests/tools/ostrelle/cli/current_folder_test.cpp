@@ -21,6 +21,7 @@ using testing_support::InDirectory;
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
 using testing_support::TempDir;
+using tool_testing::ReplaceAll;
 
 // A slip that --fix mends, so that the fix writes the file and its backup.
 constexpr char kIni[] = "[weapons]\nList=\nWEAPON_RIFLE_BOLTACTION\n";
@@ -36,25 +37,18 @@ struct FolderCase {
 
 // What a run shows: its status and output, with the files' folder as
 // given taken out, and the files' folder afterwards, name by name.
-struct Outcome {
+struct RunOutcome {
     int status = 0;
     std::string out;
     std::string err;
     std::map<std::string, std::string> files;
-    bool operator==(const Outcome&) const = default;
+    bool operator==(const RunOutcome&) const = default;
 };
 
-void PrintTo(const Outcome& outcome, std::ostream* out) {
+void PrintTo(const RunOutcome& outcome, std::ostream* out) {
     *out << "status " << outcome.status << "\nout:\n" << outcome.out << "err:\n" << outcome.err;
     for (const auto& [name, bytes] : outcome.files) {
         *out << "file " << name << ":\n" << bytes;
-    }
-}
-
-void Replace(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
     }
 }
 
@@ -62,7 +56,7 @@ class CurrentFolder : public testing::TestWithParam<FolderCase> {
   protected:
     // Runs the case in a fresh copy of the files, from `current`, naming
     // them through `folder` ("" when they lie in the current folder).
-    Outcome RunFrom(const fs::path& current, const fs::path& folder) {
+    RunOutcome RunFrom(const fs::path& current, const fs::path& folder) {
         std::vector<std::string> args;
         const std::string prefix = folder.empty() ? "" : (folder / "").string();
         for (std::string arg : GetParam().args) {
@@ -71,7 +65,7 @@ class CurrentFolder : public testing::TestWithParam<FolderCase> {
             }
             args.push_back(arg);
         }
-        Outcome outcome;
+        RunOutcome outcome;
         {
             InDirectory in(current);
             outcome.status = tool_testing::Cli(args, outcome.out, outcome.err);
@@ -79,10 +73,10 @@ class CurrentFolder : public testing::TestWithParam<FolderCase> {
         if (!prefix.empty()) {
             // JSON doubles the backslashes of a Windows name.
             std::string inJson = prefix;
-            Replace(inJson, "\\", "\\\\");
+            ReplaceAll(inJson, "\\", "\\\\");
             for (const std::string& given : {inJson, prefix}) {
-                Replace(outcome.out, given, "");
-                Replace(outcome.err, given, "");
+                ReplaceAll(outcome.out, given, "");
+                ReplaceAll(outcome.err, given, "");
             }
         }
         for (const std::string& name : FileNames(files_.Path())) {
@@ -105,7 +99,7 @@ class CurrentFolder : public testing::TestWithParam<FolderCase> {
 
 TEST_P(CurrentFolder, RunFromElsewhereDoesWhatItDoesInTheFilesFolder) {
     Reset();
-    const Outcome inOwnFolder = RunFrom(files_.Path(), "");
+    const RunOutcome inOwnFolder = RunFrom(files_.Path(), "");
     const struct {
         const char* how;
         fs::path folder;

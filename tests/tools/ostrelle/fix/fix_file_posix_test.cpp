@@ -280,14 +280,14 @@ TEST_F(TwoUsers, AnotherUsersWritableFileIsWrittenInPlace) {
 // A name too long for the file system makes a write fail whoever runs the
 // tool: with the backup, nothing is written; with the temporary file, the
 // backup stays and the original is whole.
-struct LongName {
+struct TooLongName {
     const char* name;
     std::size_t length;  // of the file's name; the longest a folder takes is 255
     bool backupWritten;
     const char* says;
 };
 
-class FailingWrite : public testing::TestWithParam<LongName> {};
+class FailingWrite : public testing::TestWithParam<TooLongName> {};
 
 TEST_P(FailingWrite, LeavesTheOriginalWhole) {
     testing_support::TempDir folder;
@@ -316,8 +316,9 @@ TEST_P(FailingWrite, LeavesTheOriginalWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, FailingWrite,
-    testing::Values(LongName{"Backup", 252, false, ".bak: File name too long; nothing was written"},
-                    LongName{"TemporaryFile", 250, true, ".fixing: File name too long; "}),
+    testing::Values(TooLongName{"Backup", 252, false,
+                                ".bak: File name too long; nothing was written"},
+                    TooLongName{"TemporaryFile", 250, true, ".fixing: File name too long; "}),
     testing_support::CaseName());
 
 }  // namespace

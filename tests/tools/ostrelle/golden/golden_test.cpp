@@ -28,6 +28,7 @@ using testing_support::PrintTo;
 
 namespace fs = std::filesystem;
 using tool_testing::GameFolder;
+using tool_testing::ReplaceAll;
 
 const fs::path kGolden = fs::path(testing_support::kSourceDir) / "tests/tools/ostrelle/golden";
 
@@ -104,13 +105,6 @@ void ExpectSameRecord(const std::string& expected, const std::string& actual, bo
     }
 }
 
-void Replace(std::string& text, const std::string& from, const std::string& to) {
-    for (std::size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
-    }
-}
-
 Outcome RunDoctor(const GoldenCase& c) {
     GameFolder folder(OSTRELLE_VERSION);
     if (c.spoil) {
@@ -124,10 +118,10 @@ Outcome RunDoctor(const GoldenCase& c) {
     // are escaped.
     for (std::string* text : {&outcome.out, &outcome.err}) {
         const std::string quoted = nlohmann::json(folder.path().string()).dump();
-        Replace(*text, quoted.substr(1, quoted.size() - 2), "GAME_FOLDER");
-        Replace(*text, folder.path().string(), "GAME_FOLDER");
-        Replace(*text, "GAME_FOLDER\\\\", "GAME_FOLDER/");  // as JSON writes a backslash
-        Replace(*text, "GAME_FOLDER\\", "GAME_FOLDER/");
+        ReplaceAll(*text, quoted.substr(1, quoted.size() - 2), "GAME_FOLDER");
+        ReplaceAll(*text, folder.path().string(), "GAME_FOLDER");
+        ReplaceAll(*text, "GAME_FOLDER\\\\", "GAME_FOLDER/");  // as JSON writes a backslash
+        ReplaceAll(*text, "GAME_FOLDER\\", "GAME_FOLDER/");
     }
     return outcome;
 }

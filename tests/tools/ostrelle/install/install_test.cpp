@@ -15,8 +15,8 @@
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/memory_places.h"
 #include "support/temp_dir.h"
-#include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
+#include "tools/ostrelle/support/install_modules.h"
 
 namespace {
 
@@ -30,11 +30,11 @@ using ostrelle::tool::RegistryRoot;
 using testing_support::FileNames;
 using testing_support::ReadBytes;
 using tool_testing::GameFolder;
+using tool_testing::kNewModule;
+using tool_testing::kOldModule;
 using tool_testing::kToolVersion;
 using tool_testing::Pe;
 
-const std::string kNewModule = tool_testing::OstrellePe({2, 3, 4, 0});
-const std::string kOldModule = tool_testing::OstrellePe({2, 2, 0, 0});
 constexpr char kShippedIni[] = "[General]\nENABLED=1\n[Weapons]\nList=\nWEAPON_BOW\n";
 constexpr char kPlayersIni[] = "; mine\r\n[General]\r\nENABLED=0\r\n";
 

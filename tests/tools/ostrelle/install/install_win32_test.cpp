@@ -14,6 +14,7 @@
 #include "support/held_file_win32.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/game_folder.h"
+#include "tools/ostrelle/support/install_modules.h"
 
 namespace {
 
@@ -25,10 +26,10 @@ using testing_support::FileNames;
 using testing_support::HeldFile;
 using testing_support::ReadBytes;
 using tool_testing::GameFolder;
+using tool_testing::kNewModule;
+using tool_testing::kOldModule;
 using tool_testing::Pe;
 
-const std::string kNewModule = tool_testing::OstrellePe({2, 3, 4, 0});
-const std::string kOldModule = tool_testing::OstrellePe({2, 2, 0, 0});
 const std::string kTool = Pe({{2, 3, 4, 0}}) + "tool";
 
 class InstallOnWindows : public testing::Test {

@@ -31,8 +31,6 @@ using tool_testing::Cli;
 using tool_testing::kFixed;
 using tool_testing::kSlip;
 
-const fs::path kSource = testing_support::kSourceDir;
-
 struct Names {
     const char* name;
     const char* folder;  // UTF-8, as all names here
@@ -113,9 +111,10 @@ TEST_P(UnicodeNames, DoctorFindsEveryPart) {
 
 TEST_P(UnicodeNames, SimReadsAndNamesItsFiles) {
     const std::string scenario = std::string(GetParam().file) + ".scenario";
-    fs::copy_file(kSource / "tools/ostrelle/examples/cocking.scenario",
-                  game_.path() / PathFromUtf8(scenario));
-    fs::copy_file(kSource / "data/Ostrelle.ini", File());
+    fs::copy_file(
+        fs::path(testing_support::kSourceDir) / "tools/ostrelle/examples/cocking.scenario",
+        game_.path() / PathFromUtf8(scenario));
+    fs::copy_file(fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini", File());
     EXPECT_EQ(Run({"sim", PathText(game_.path() / PathFromUtf8(scenario)), "--ini", FileText()}), 0)
         << err_;
     EXPECT_EQ(out_.substr(0, out_.find('\n')),

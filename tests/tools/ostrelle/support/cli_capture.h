@@ -28,4 +28,13 @@ inline int Cli(const std::vector<std::string>& args, std::string& out, std::stri
     return status;
 }
 
+// Replaces every `from` in text by `to`: for taking a folder that differs
+// from run to run out of what a run printed.
+inline void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
 }  // namespace tool_testing

@@ -1,5 +1,5 @@
-// The weapon catalogue built into the tool, what `ostrelle check` makes of
-// the names in it and near it, and `ostrelle weapons`.
+// The weapon catalogue built into the tool, and what `ostrelle check` makes
+// of the names in it and near it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,14 +8,12 @@
 #include <sstream>
 
 #include "ostrelle/check/check.h"
-#include "ostrelle/common/json.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/weapons/weapon_catalogue.h"
 #include "sim/joaat.h"
 #include "support/build_paths.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
-#include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/finding_codes.h"
 
 namespace {
@@ -27,12 +25,10 @@ using ostrelle::tool::CheckReport;
 using ostrelle::tool::Finding;
 using ostrelle::tool::FindWeapon;
 using ostrelle::tool::HashSource;
-using ostrelle::tool::Json;
 using ostrelle::tool::WeaponAction;
 using ostrelle::tool::WeaponCatalogue;
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
-using tool_testing::Cli;
 using tool_testing::CodeNames;
 
 std::vector<const CatalogueWeapon*> Weapons(WeaponAction action) {
@@ -323,7 +319,8 @@ TEST(ListedNames, AKnownNameInLowerCaseGetsAtMostANoteMore) {
 // players know by a label, and only weapons it helps with.
 TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
     const CheckReport report = ostrelle::tool::CheckConfiguration(
-        ostrelle::tool::SystemFileAccess(), fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini");
+        ostrelle::tool::SystemFileAccess(),
+        fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini");
     EXPECT_EQ(CodeNames(report.findings), std::vector<std::string>{});
     std::vector<std::string> listed;
     for (const ostrelle::tool::ListedWeapon& weapon : report.weapons) {
@@ -362,63 +359,6 @@ TEST(PlayersGuide, TablesTheByHandWeaponsWithTheirLabels) {
         });
         EXPECT_TRUE(found) << weapon->name << " " << weapon->label;
     }
-}
-
-TEST(WeaponsCommand, ListsOneGroupWithLabelsAndWhetherTheModuleHelps) {
-    std::string out;
-    std::string err;
-    EXPECT_EQ(Cli({"weapons", "LASSO"}, out, err), 0);
-    EXPECT_EQ(err, "");
-    EXPECT_EQ(out,
-              "The game's weapon names, as of update 1355. Ostrelle helps with those\n"
-              "marked yes: their lever, bolt, pump or hammer is worked by hand. Write the\n"
-              "name, not the label, in Ostrelle.ini.\n"
-              "\n"
-              "lasso\n"
-              "  name                     label             helps\n"
-              "  WEAPON_LASSO             Lasso             no: not a firearm\n"
-              "  WEAPON_LASSO_REINFORCED  Reinforced Lasso  no: not a firearm\n");
-
-    EXPECT_EQ(Cli({"weapons", "--json", "lasso"}, out, err), 0);
-    EXPECT_EQ(
-        Json::parse(out),
-        Json::parse("{\n"
-                    "  \"update\": \"1355\",\n"
-                    "  \"group\": \"lasso\",\n"
-                    "  \"weapons\": [\n"
-                    "    {\"name\": \"WEAPON_LASSO\", \"group\": \"lasso\", \"label\": \"Lasso\", "
-                    "\"action\": \"none\", \"byHand\": false, \"hash\": \"0x7A8A724A\"},\n"
-                    "    {\"name\": \"WEAPON_LASSO_REINFORCED\", \"group\": \"lasso\", \"label\": "
-                    "\"Reinforced Lasso\", \"action\": \"none\", \"byHand\": false, \"hash\": "
-                    "\"0xD7736A50\"}\n"
-                    "  ]\n"
-                    "}\n"));
-}
-
-// Without a group, every weapon once, by group; "yes" exactly for those the
-// module helps with.
-TEST(WeaponsCommand, ListsEveryWeaponOnce) {
-    std::string out;
-    std::string err;
-    EXPECT_EQ(Cli({"weapons"}, out, err), 0);
-    for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
-        const std::string row = "  " + std::string(weapon.name) + " ";
-        const std::size_t at = out.find(row);
-        ASSERT_NE(at, std::string::npos) << weapon.name;
-        EXPECT_EQ(out.find(row, at + 1), std::string::npos) << weapon.name;
-        const std::string line = out.substr(at, out.find('\n', at) - at);
-        EXPECT_EQ(line.ends_with("  yes"), weapon.action == WeaponAction::ByHand) << line;
-        EXPECT_NE(line.find(weapon.label), std::string::npos) << line;
-    }
-    EXPECT_LT(out.find("\nrevolver\n"), out.find("\npistol\n"));
-
-    EXPECT_EQ(Cli({"weapons", "--json"}, out, err), 0);
-    const Json json = Json::parse(out);
-    ASSERT_EQ(json["weapons"].size(), WeaponCatalogue().size());
-    for (std::size_t i = 0; i < WeaponCatalogue().size(); ++i) {
-        EXPECT_EQ(json["weapons"][i]["name"], std::string(WeaponCatalogue()[i].name));
-    }
-    EXPECT_EQ(json["group"], nullptr);
 }
 
 }  // namespace
