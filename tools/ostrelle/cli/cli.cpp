@@ -321,8 +321,8 @@ int InstallOrUninstall(const CommandCall& call, const ToolSystem& system, Instal
     const CommandArguments& parsed = call.arguments;
     const InstallContext context = InstallContextOf(system);
     const InstallMode mode = parsed.dryRun ? InstallMode::DryRun : InstallMode::Change;
-    FolderChoice choice =
-        ChooseGameFolder(parsed.operand, call.args.front().c_str(), context.files, context.places);
+    FolderChoice choice = ChooseGameFolder(parsed.operand, call.args.front().c_str(), context.files,
+                                           context.settings);
     if (!choice.folder && choice.found.size() > 1 &&
         system.console.interactive == Interactive::Yes && !parsed.json) {
         choice = AskWhichFolder(choice, system.console.in, out);

@@ -55,7 +55,8 @@ int InstallThenWait(const ToolSystem& system) {
     const InstallContext context = InstallContextOf(system);
     out << "ostrelle installs Ostrelle into the game. From a command prompt, ostrelle\n"
            "--help shows what else it can do.\n\n";
-    FolderChoice choice = ChooseGameFolder(std::nullopt, "install", context.files, context.places);
+    FolderChoice choice =
+        ChooseGameFolder(std::nullopt, "install", context.files, context.settings);
     if (!choice.folder && choice.found.size() > 1) {
         choice = AskWhichFolder(choice, in, out);
     }

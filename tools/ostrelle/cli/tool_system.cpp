@@ -7,7 +7,7 @@ namespace ostrelle::tool {
 ToolSystem OperatingSystem(const Console& console) {
     return {SystemFileAccess(),
             SystemFileWriter(),
-            SystemPlaces(),
+            OperatingSystemSettings(),
             console,
             {ProgramFolder(), ProgramFileFolder(), ProgramForGameFolder()}};
 }

@@ -12,7 +12,7 @@
 
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/file_writer.h"
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 
@@ -36,7 +36,7 @@ struct ProgramPlace {
 struct ToolSystem {
     FileAccess& files;
     FileWriter& writer;
-    Places& settings;  // the environment, and on Windows the registry
+    SystemSettings& settings;  // the environment, and on Windows the registry
     Console console;
     ProgramPlace program;
 };

@@ -109,8 +109,8 @@ struct LauncherFile {
 
 class Finder {
   public:
-    Finder(FileAccess& files, Places& places, SystemKind system)
-        : files_(files), places_(places), system_(system) {}
+    Finder(FileAccess& files, SystemSettings& settings, SystemKind system)
+        : files_(files), settings_(settings), system_(system) {}
 
     void LookInSteam() {
         if (system_ == SystemKind::Windows) {
@@ -144,7 +144,7 @@ class Finder {
     }
 
     void LookInEpicLauncher() {
-        const std::optional<std::string> programData = places_.Environment("ProgramData");
+        const std::optional<std::string> programData = settings_.Environment("ProgramData");
         if (!programData || programData->empty()) {
             Looked("the Epic Games Launcher's manifests (ProgramData is not set)");
             return;
@@ -172,7 +172,7 @@ class Finder {
         if (!home) {
             return;
         }
-        const std::optional<std::string> configHome = places_.Environment("XDG_CONFIG_HOME");
+        const std::optional<std::string> configHome = settings_.Environment("XDG_CONFIG_HOME");
         const fs::path config =
             configHome && !configHome->empty() ? PathFromUtf8(*configHome) : *home / ".config";
         for (const fs::path& base :
@@ -199,7 +199,7 @@ class Finder {
     }
 
     std::optional<fs::path> Home() {
-        const std::optional<std::string> home = places_.Environment("HOME");
+        const std::optional<std::string> home = settings_.Environment("HOME");
         if (!home || home->empty()) {
             return std::nullopt;
         }
@@ -273,7 +273,7 @@ class Finder {
 
     std::optional<fs::path> FolderFromRegistry(RegistryRoot root, std::string_view key,
                                                std::string_view value) {
-        const std::optional<std::string> text = places_.RegistryString(root, key, value);
+        const std::optional<std::string> text = settings_.RegistryString(root, key, value);
         if (!text || text->empty()) {
             Looked(RegistryName(root, key, value) + " (not set)");
             return std::nullopt;
@@ -452,7 +452,7 @@ class Finder {
     }
 
     FileAccess& files_;
-    Places& places_;
+    SystemSettings& settings_;
     Discovery found_;
     SystemKind system_;
     std::set<std::string> steamFolders_;
@@ -488,8 +488,8 @@ std::string ResolvedFolderKey(FileAccess& files, const fs::path& path, SystemKin
     return key;
 }
 
-Discovery FindGames(FileAccess& files, Places& places, SystemKind system) {
-    Finder finder(files, places, system);
+Discovery FindGames(FileAccess& files, SystemSettings& settings, SystemKind system) {
+    Finder finder(files, settings, system);
     finder.LookInSteam();
     if (system == SystemKind::Windows) {
         finder.LookInRockstarLauncher();

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ostrelle/platform/file_access.h"
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 
@@ -52,6 +52,6 @@ bool HoldsGame(FileAccess& files, const std::filesystem::path& folder);
 std::string ResolvedFolderKey(FileAccess& files, const std::filesystem::path& path,
                               SystemKind system);
 
-Discovery FindGames(FileAccess& files, Places& places, SystemKind system = ThisSystem());
+Discovery FindGames(FileAccess& files, SystemSettings& settings, SystemKind system = ThisSystem());
 
 }  // namespace ostrelle::tool

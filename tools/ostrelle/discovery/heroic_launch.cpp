@@ -29,12 +29,12 @@ std::string TextOf(const Json& object, const char* key) {
 }
 
 // Where Heroic keeps its files: the folders of its native and Flatpak builds.
-std::vector<fs::path> HeroicFolders(Places& places) {
-    const std::optional<std::string> home = places.Environment("HOME");
+std::vector<fs::path> HeroicFolders(SystemSettings& settings) {
+    const std::optional<std::string> home = settings.Environment("HOME");
     if (!home || home->empty()) {
         return {};
     }
-    const std::optional<std::string> configHome = places.Environment("XDG_CONFIG_HOME");
+    const std::optional<std::string> configHome = settings.Environment("XDG_CONFIG_HOME");
     const fs::path config = configHome && !configHome->empty() ? PathFromUtf8(*configHome)
                                                                : PathFromUtf8(*home) / ".config";
     return {config / "heroic",
@@ -61,13 +61,13 @@ std::vector<std::string> Overrides(const Json& settings) {
 
 }  // namespace
 
-std::optional<HeroicLaunch> FindHeroicLaunch(FileAccess& files, Places& places,
+std::optional<HeroicLaunch> FindHeroicLaunch(FileAccess& files, SystemSettings& settings,
                                              const fs::path& game, SystemKind system) {
     if (system == SystemKind::Windows) {
         return std::nullopt;
     }
     const std::string key = ResolvedFolderKey(files, game, system);
-    for (const fs::path& heroic : HeroicFolders(places)) {
+    for (const fs::path& heroic : HeroicFolders(settings)) {
         const Json installed =
             ReadJson(files, heroic / "legendaryConfig" / "legendary" / "installed.json");
         if (!installed.is_object()) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ostrelle/platform/file_access.h"
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 
@@ -23,7 +23,7 @@ struct HeroicLaunch {
 
 // Nothing on Windows, or when Heroic's list of installed games (native or
 // Flatpak) does not hold the game folder.
-std::optional<HeroicLaunch> FindHeroicLaunch(FileAccess& files, Places& places,
+std::optional<HeroicLaunch> FindHeroicLaunch(FileAccess& files, SystemSettings& settings,
                                              const std::filesystem::path& game,
                                              SystemKind system = ThisSystem());
 

@@ -32,10 +32,10 @@ std::optional<fs::path> LibraryOf(const fs::path& game) {
 
 // The Steam folder whose libraries hold the game; else the library itself
 // when it is a Steam folder, as its first library always is.
-fs::path SteamFolderOf(FileAccess& files, Places& places, const fs::path& library,
+fs::path SteamFolderOf(FileAccess& files, SystemSettings& settings, const fs::path& library,
                        SystemKind system) {
     const std::string key = ResolvedFolderKey(files, library, system);
-    for (const FoundGame& game : FindGames(files, places, system).games) {
+    for (const FoundGame& game : FindGames(files, settings, system).games) {
         if (game.steamFolder && game.steamLibrary &&
             ResolvedFolderKey(files, *game.steamLibrary, system) == key) {
             return *game.steamFolder;
@@ -93,8 +93,8 @@ void ReadUsers(FileAccess& files, const fs::path& steam, SteamLaunch& launch) {
 
 // What Steam keeps for the game in a folder of one of its libraries, on any
 // system; nothing when the folder is no steamapps/common/<name>.
-std::optional<SteamLaunch> SteamRecords(FileAccess& files, Places& places, const fs::path& game,
-                                        SystemKind system) {
+std::optional<SteamLaunch> SteamRecords(FileAccess& files, SystemSettings& settings,
+                                        const fs::path& game, SystemKind system) {
     std::optional<fs::path> library = LibraryOf(files.Absolute(game));
     if (!library) {
         if (const std::optional<fs::path> resolved = files.FollowLinks(game)) {
@@ -105,7 +105,7 @@ std::optional<SteamLaunch> SteamRecords(FileAccess& files, Places& places, const
         return std::nullopt;
     }
     SteamLaunch launch;
-    launch.steamFolder = SteamFolderOf(files, places, *library, system);
+    launch.steamFolder = SteamFolderOf(files, settings, *library, system);
     launch.library = *library;
     if (!launch.steamFolder.empty()) {
         ReadUsers(files, launch.steamFolder, launch);
@@ -184,17 +184,17 @@ std::optional<bool> NativeFirstIn(std::string_view overrides, std::string_view d
 
 }  // namespace
 
-std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places, const fs::path& game,
-                                           SystemKind system) {
+std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, SystemSettings& settings,
+                                           const fs::path& game, SystemKind system) {
     if (system == SystemKind::Windows) {
         return std::nullopt;
     }
-    return SteamRecords(files, places, game, system);
+    return SteamRecords(files, settings, game, system);
 }
 
-std::optional<std::int64_t> FindSteamLastPlayed(FileAccess& files, Places& places,
+std::optional<std::int64_t> FindSteamLastPlayed(FileAccess& files, SystemSettings& settings,
                                                 const fs::path& game, SystemKind system) {
-    const std::optional<SteamLaunch> records = SteamRecords(files, places, game, system);
+    const std::optional<SteamLaunch> records = SteamRecords(files, settings, game, system);
     return records ? records->lastPlayed : std::nullopt;
 }
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ostrelle/platform/file_access.h"
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 
@@ -36,14 +36,14 @@ struct SteamLaunch {
 
 // Nothing on Windows, or when the game folder is no steamapps/common/<name>
 // of a Steam library.
-std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, Places& places,
+std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, SystemSettings& settings,
                                            const std::filesystem::path& game,
                                            SystemKind system = ThisSystem());
 
 // The latest time any Steam user started the game (LastPlayed), on any
 // system; nothing when the game folder is no steamapps/common/<name> of a
 // library that a Steam folder lists, as a game from another launcher is not.
-std::optional<std::int64_t> FindSteamLastPlayed(FileAccess& files, Places& places,
+std::optional<std::int64_t> FindSteamLastPlayed(FileAccess& files, SystemSettings& settings,
                                                 const std::filesystem::path& game,
                                                 SystemKind system = ThisSystem());
 

@@ -7,14 +7,14 @@
 namespace ostrelle::tool {
 
 FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command,
-                              FileAccess& files, Places& places) {
+                              FileAccess& files, SystemSettings& settings) {
     FolderChoice choice;
     if (named) {
         choice.folder = PathFromUtf8(*named);
         choice.found.push_back({*named, "command line"});
         return choice;
     }
-    const Discovery discovery = FindGames(files, places);
+    const Discovery discovery = FindGames(files, settings);
     for (const FoundGame& game : discovery.games) {
         choice.found.push_back({PathText(game.folder), game.where});
     }

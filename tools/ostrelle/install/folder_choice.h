@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ostrelle/platform/file_access.h"
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 
@@ -30,6 +30,6 @@ struct FolderChoice {
 // exactly one. With several or none nothing is chosen, and the reason lists
 // them, or where the tool looked.
 FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command,
-                              FileAccess& files, Places& places);
+                              FileAccess& files, SystemSettings& settings);
 
 }  // namespace ostrelle::tool

@@ -9,10 +9,10 @@ InstallReport InstallInto(const InstallContext& context, const FolderChoice& cho
     request.found = choice.found;
     request.package = context.package;
     request.dryRun = mode == InstallMode::DryRun;
-    request.steam = FindSteamLaunch(context.files, context.places, request.game);
+    request.steam = FindSteamLaunch(context.files, context.settings, request.game);
     if (!request.steam) {
-        request.heroic = FindHeroicLaunch(context.files, context.places, request.game);
-        request.lastPlayed = FindSteamLastPlayed(context.files, context.places, request.game);
+        request.heroic = FindHeroicLaunch(context.files, context.settings, request.game);
+        request.lastPlayed = FindSteamLastPlayed(context.files, context.settings, request.game);
     }
     return kind == InstallKind::Uninstall ? Uninstall(context.files, context.writer, request)
                                           : Install(context.files, context.writer, request);

@@ -15,7 +15,7 @@
 #include "ostrelle/install/install_report.h"
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/file_writer.h"
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 
@@ -52,7 +52,7 @@ InstallReport Uninstall(FileAccess& files, FileWriter& writer, const InstallRequ
 struct InstallContext {
     FileAccess& files;
     FileWriter& writer;
-    Places& places;
+    SystemSettings& settings;
     InstallPackage package;
 };
 

@@ -12,7 +12,7 @@
 #include "ostrelle/common/json.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/memory_file_writer.h"
-#include "ostrelle/platform/memory_places.h"
+#include "ostrelle/platform/memory_settings.h"
 #include "support/case_names.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
@@ -192,7 +192,7 @@ TEST(HandedSystem, CommandsReadTheFilesTheyAreGiven) {
     ostrelle::tool::MemoryFileAccess files;
     files.AddFile("/memory/game/Ostrelle.ini", tool_testing::kCleanIni);
     ostrelle::tool::MemoryFileWriter writer(files);
-    ostrelle::tool::MemoryPlaces settings;
+    ostrelle::tool::MemorySettings settings;
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;
@@ -238,7 +238,7 @@ TEST_P(HandedWriter, FixEndsAsTheWriteDoes) {
     files.AddFile(kMemoryIni, kSlip);
     ostrelle::tool::MemoryFileWriter writer(files);
     c.arrange(writer);
-    ostrelle::tool::MemoryPlaces settings;
+    ostrelle::tool::MemorySettings settings;
     std::ostringstream out;
     std::ostringstream err;
     std::istringstream in;

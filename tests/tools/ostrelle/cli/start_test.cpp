@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "ostrelle/common/paths.h"
-#include "ostrelle/platform/memory_places.h"
+#include "ostrelle/platform/memory_settings.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
 #include "tools/ostrelle/support/game_folder.h"
@@ -69,9 +69,9 @@ class DoubleClick : public testing::Test {
   protected:
     DoubleClick() {
         steam_ = home_.Path() / ".local" / "share" / "Steam";
-        places_.SetEnvironment("HOME", PathText(home_.Path()));
-        places_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath",
-                                  PathText(steam_));
+        settings_.SetEnvironment("HOME", PathText(home_.Path()));
+        settings_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam",
+                                    "SteamPath", PathText(steam_));
         release_.Write("Ostrelle.asi",
                        tool_testing::OstrellePe(
                            ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION).value().parts));
@@ -93,7 +93,7 @@ class DoubleClick : public testing::Test {
     ToolSystem System(std::ostream& out, std::ostream& err, std::istream& in) {
         return {ostrelle::tool::SystemFileAccess(),
                 ostrelle::tool::SystemFileWriter(),
-                places_,
+                settings_,
                 {out, err, in, ostrelle::tool::Interactive::Yes},
                 {release_.Path(), release_.Path(), std::nullopt}};
     }
@@ -114,7 +114,7 @@ class DoubleClick : public testing::Test {
     fs::path steam_;
     std::vector<std::string> libraries_;
     std::list<GameFolder> games_;
-    ostrelle::tool::MemoryPlaces places_;
+    ostrelle::tool::MemorySettings settings_;
     std::string out_;
     std::string err_;
     std::string unread_;
@@ -158,10 +158,10 @@ TEST_F(DoubleClick, ElsewhereInstallsIntoTheGameFoundAfterEnter) {
     EXPECT_EQ(ReadBytes(game.path() / "Ostrelle.ini"), tool_testing::kCleanIni);
     // The doctor's status, a warning of Proton's among it on Linux.
     ostrelle::tool::FileAccess& files = ostrelle::tool::SystemFileAccess();
-    EXPECT_EQ(status,
-              ostrelle::tool::Diagnose(files, game.path(), OSTRELLE_VERSION,
-                                       ostrelle::tool::FindSteamLaunch(files, places_, game.path()))
-                  .ExitStatus());
+    EXPECT_EQ(status, ostrelle::tool::Diagnose(
+                          files, game.path(), OSTRELLE_VERSION,
+                          ostrelle::tool::FindSteamLaunch(files, settings_, game.path()))
+                          .ExitStatus());
 }
 
 // Without the player's Enter, as when the input ends, nothing is written.

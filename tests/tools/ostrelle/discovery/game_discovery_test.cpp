@@ -10,7 +10,7 @@
 #include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/platform/memory_file_access.h"
-#include "ostrelle/platform/memory_places.h"
+#include "ostrelle/platform/memory_settings.h"
 #include "tools/ostrelle/support/steam_files.h"
 
 namespace {
@@ -48,16 +48,16 @@ class GameDiscovery : public testing::Test {
     }
 
     ostrelle::tool::MemoryFileAccess files_;
-    ostrelle::tool::MemoryPlaces places_;
+    ostrelle::tool::MemorySettings settings_;
 };
 
 TEST_F(GameDiscovery, GameInTheSecondLibrary) {
-    places_.SetEnvironment("HOME", "/home/ana");
+    settings_.SetEnvironment("HOME", "/home/ana");
     const fs::path steam = fs::path("/home/ana") / ".local/share/Steam";
     MakeSteamFolder(steam, {"/home/ana/.local/share/Steam", "/mnt/games/SteamLibrary"});
     const fs::path game = InstallInLibrary("/mnt/games/SteamLibrary");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_EQ(found.games[0].where, "Steam library /mnt/games/SteamLibrary");
@@ -77,29 +77,29 @@ TEST_F(GameDiscovery, GameInTheSecondLibrary) {
 class LinuxSteamFolders : public GameDiscovery, public testing::WithParamInterface<const char*> {};
 
 TEST_P(LinuxSteamFolders, FindsTheGame) {
-    places_.SetEnvironment("HOME", "/home/ana");
+    settings_.SetEnvironment("HOME", "/home/ana");
     const fs::path steam = fs::path("/home/ana") / GetParam();
     const fs::path game = InstallInLibrary(steam);
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_EQ(found.games[0].steamFolder, steam);
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, LinuxSteamFolders,
+INSTANTIATE_TEST_SUITE_P(SystemSettings, LinuxSteamFolders,
                          testing::Values(".steam/steam", ".local/share/Steam",
                                          ".var/app/com.valvesoftware.Steam/.local/share/Steam",
                                          "snap/steam/common/.local/share/Steam",
                                          ".snap/data/steam/common/.local/share/Steam"));
 
 TEST_F(GameDiscovery, LibraryThatIsGone) {
-    places_.SetEnvironment("HOME", "/home/ana");
+    settings_.SetEnvironment("HOME", "/home/ana");
     const fs::path steam = "/home/ana/.steam/steam";
     MakeSteamFolder(steam, {"/media/old-disk/SteamLibrary", "/home/ana/Games"});
     const fs::path game = InstallInLibrary("/home/ana/Games");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_TRUE(Looked(found, "Steam library /media/old-disk/SteamLibrary (not there)"));
@@ -107,10 +107,10 @@ TEST_F(GameDiscovery, LibraryThatIsGone) {
 
 TEST_F(GameDiscovery, WithoutHomeNothingOnLinux) {
     // The registry is Windows' alone.
-    places_.SetRegistryString(RegistryRoot::CurrentUser, kSteamKey, "SteamPath", "/steam");
+    settings_.SetRegistryString(RegistryRoot::CurrentUser, kSteamKey, "SteamPath", "/steam");
     InstallInLibrary("/steam");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     EXPECT_TRUE(found.games.empty());
     EXPECT_TRUE(Looked(found, "the Steam folders in the home folder (HOME is not set)"));
 }
@@ -118,13 +118,13 @@ TEST_F(GameDiscovery, WithoutHomeNothingOnLinux) {
 // A Windows library path, written with its backslashes escaped. (No drive
 // letters: the folders in memory have no drives.)
 TEST_F(GameDiscovery, WindowsLibraryPath) {
-    places_.SetRegistryString(RegistryRoot::CurrentUser, kSteamKey, "SteamPath",
-                              "/Program Files (x86)/Steam");
+    settings_.SetRegistryString(RegistryRoot::CurrentUser, kSteamKey, "SteamPath",
+                                "/Program Files (x86)/Steam");
     const fs::path library = PathFromUtf8("\\Games\\SteamLibrary");
     MakeSteamFolder("/Program Files (x86)/Steam", {"\\Games\\SteamLibrary"});
     const fs::path game = InstallInLibrary(library);
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Windows);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Windows);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_EQ(found.games[0].where, "Steam library \\Games\\SteamLibrary");
@@ -136,15 +136,15 @@ TEST_F(GameDiscovery, WindowsLibraryPath) {
 // separator at the end, and the game's folder named by the Rockstar Games
 // Launcher too: one game, from the first place that named it.
 TEST_F(GameDiscovery, SameFolderCountsOnce) {
-    places_.SetRegistryString(RegistryRoot::CurrentUser, kSteamKey, "SteamPath", "/steam");
-    places_.SetRegistryString(RegistryRoot::LocalMachine, kSteamMachineKey, "InstallPath",
-                              "/steam/");
-    places_.SetRegistryString(RegistryRoot::LocalMachine, kRockstarKey, "InstallFolder",
-                              "/steam/steamapps/common/Red Dead Redemption 2/");
+    settings_.SetRegistryString(RegistryRoot::CurrentUser, kSteamKey, "SteamPath", "/steam");
+    settings_.SetRegistryString(RegistryRoot::LocalMachine, kSteamMachineKey, "InstallPath",
+                                "/steam/");
+    settings_.SetRegistryString(RegistryRoot::LocalMachine, kRockstarKey, "InstallFolder",
+                                "/steam/steamapps/common/Red Dead Redemption 2/");
     MakeSteamFolder("/steam", {"/steam"});
     const fs::path game = InstallInLibrary("/steam");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Windows);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Windows);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_EQ(found.games[0].where, "Steam library /steam");
@@ -152,12 +152,12 @@ TEST_F(GameDiscovery, SameFolderCountsOnce) {
 }
 
 TEST_F(GameDiscovery, RockstarGamesLauncher) {
-    places_.SetRegistryString(RegistryRoot::LocalMachine, kRockstarKey, "InstallFolder",
-                              "/Games/Rockstar/RDR2");
+    settings_.SetRegistryString(RegistryRoot::LocalMachine, kRockstarKey, "InstallFolder",
+                                "/Games/Rockstar/RDR2");
     // Any case: Windows' names are.
     files_.AddFile("/Games/Rockstar/RDR2/rdr2.EXE", "MZ");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Windows);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Windows);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, fs::path("/Games/Rockstar/RDR2"));
     EXPECT_EQ(found.games[0].where, "Rockstar Games Launcher");
@@ -166,7 +166,7 @@ TEST_F(GameDiscovery, RockstarGamesLauncher) {
 }
 
 TEST_F(GameDiscovery, EpicManifests) {
-    places_.SetEnvironment("ProgramData", "/ProgramData");
+    settings_.SetEnvironment("ProgramData", "/ProgramData");
     // Put together as Windows does, for the names in messages.
     const fs::path manifests =
         fs::path("/ProgramData") / "Epic" / "EpicGamesLauncher" / "Data" / "Manifests";
@@ -181,7 +181,7 @@ TEST_F(GameDiscovery, EpicManifests) {
     files_.AddFile(manifests / "notes.txt", R"({"InstallLocation": "/Games/Copy"})");
     files_.AddFile("/Games/Copy/RDR2.exe", "MZ");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Windows);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Windows);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, fs::path("/Epic Games/RedDeadRedemption2"));
     EXPECT_EQ(found.games[0].where, "Epic Games");
@@ -192,7 +192,7 @@ TEST_F(GameDiscovery, EpicManifests) {
 }
 
 TEST_F(GameDiscovery, NothingSetOnWindows) {
-    const Discovery found = FindGames(files_, places_, SystemKind::Windows);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Windows);
     EXPECT_TRUE(found.games.empty());
     EXPECT_EQ(
         found.looked,
@@ -216,7 +216,7 @@ struct ManifestCase {
 class SteamManifests : public GameDiscovery, public testing::WithParamInterface<ManifestCase> {};
 
 TEST_P(SteamManifests, NameTheFolder) {
-    places_.SetEnvironment("HOME", "/home/ana");
+    settings_.SetEnvironment("HOME", "/home/ana");
     const fs::path library = "/home/ana/.steam/steam";
     files_.AddFile(library / "steamapps" / "appmanifest_1174180.acf", GetParam().manifest);
     files_.AddFile(library / "steamapps" / "common" / "RDR2" / "RDR2.exe", "MZ");
@@ -225,7 +225,7 @@ TEST_P(SteamManifests, NameTheFolder) {
     files_.AddFile("/home/ana/Games/Outside/RDR2.exe", "MZ");
     files_.AddFile(library / "steamapps" / "common" / "sub" / "RDR2" / "RDR2.exe", "MZ");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     ASSERT_EQ(found.games.size(), GetParam().found ? 1u : 0u);
     if (GetParam().found) {
         EXPECT_EQ(found.games[0].folder, library / "steamapps" / "common" / "RDR2");
@@ -261,13 +261,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Steam before 2021 wrote each library's path as the numbered entry's value.
 TEST_F(GameDiscovery, OldLibraryFolders) {
-    places_.SetEnvironment("HOME", "/home/ana");
+    settings_.SetEnvironment("HOME", "/home/ana");
     files_.AddFile("/home/ana/.steam/steam/steamapps/libraryfolders.vdf",
                    "\"LibraryFolders\"\n{\n\t\"TimeNextStatsReport\"\t\t\"1600000000\"\n"
                    "\t\"ContentStatsID\"\t\t\"-123\"\n\t\"1\"\t\t\"/mnt/lib\"\n}\n");
     const fs::path game = InstallInLibrary("/mnt/lib");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_FALSE(Looked(found, "Steam library -123 (not there)"));
@@ -276,20 +276,20 @@ TEST_F(GameDiscovery, OldLibraryFolders) {
 // Steam keeps the list twice: a library only config/libraryfolders.vdf
 // names, as after an SD card was added, is looked in too.
 TEST_F(GameDiscovery, LibraryListedOnlyInConfig) {
-    places_.SetEnvironment("HOME", "/home/deck");
+    settings_.SetEnvironment("HOME", "/home/deck");
     const fs::path steam = "/home/deck/.local/share/Steam";
     MakeSteamFolder(steam, {"/home/deck/.local/share/Steam"});
     files_.AddFile(steam / "config" / "libraryfolders.vdf",
                    LibraryFolders({"/home/deck/.local/share/Steam", "/run/media/mmcblk0p1"}));
     const fs::path game = InstallInLibrary("/run/media/mmcblk0p1");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_EQ(found.games[0].steamFolder, steam);
     EXPECT_EQ(found.games[0].steamLibrary, fs::path("/run/media/mmcblk0p1"));
     // So the doctor knows the Steam folder whose launch options Proton uses.
-    const auto launch = ostrelle::tool::FindSteamLaunch(files_, places_, game, SystemKind::Linux);
+    const auto launch = ostrelle::tool::FindSteamLaunch(files_, settings_, game, SystemKind::Linux);
     ASSERT_TRUE(launch.has_value());
     EXPECT_EQ(launch->steamFolder, steam);
 }
@@ -298,7 +298,7 @@ TEST_F(GameDiscovery, LibraryListedOnlyInConfig) {
 // old Linux installs and libraries made by Windows Steam hold SteamApps, and
 // a disk's label may have changed case since Steam listed it.
 TEST_F(GameDiscovery, NamesInAnyCase) {
-    places_.SetEnvironment("HOME", "/home/ana");
+    settings_.SetEnvironment("HOME", "/home/ana");
     const fs::path steam = "/home/ana/.steam/steam";
     files_.AddFile(steam / "SteamApps" / "libraryfolders.vdf",
                    LibraryFolders({"/mnt/FOO/SteamLibrary", "/mnt/ntfs/Games"}));
@@ -306,25 +306,25 @@ TEST_F(GameDiscovery, NamesInAnyCase) {
                    AppManifest(kGameDir));
     files_.AddFile("/mnt/foo/SteamLibrary/SteamApps/Common/Red Dead Redemption 2/RDR2.exe", "MZ");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder,
               fs::path("/mnt/foo/SteamLibrary/SteamApps/Common/Red Dead Redemption 2"));
     EXPECT_EQ(found.games[0].steamLibrary, fs::path("/mnt/foo/SteamLibrary"));
-    const auto launch =
-        ostrelle::tool::FindSteamLaunch(files_, places_, found.games[0].folder, SystemKind::Linux);
+    const auto launch = ostrelle::tool::FindSteamLaunch(files_, settings_, found.games[0].folder,
+                                                        SystemKind::Linux);
     ASSERT_TRUE(launch.has_value());
     EXPECT_EQ(launch->steamFolder, steam);
 }
 
 // Players edit the list by hand, in editors that put a byte order mark first.
 TEST_F(GameDiscovery, LibraryListWithAByteOrderMark) {
-    places_.SetEnvironment("HOME", "/home/ana");
+    settings_.SetEnvironment("HOME", "/home/ana");
     files_.AddFile("/home/ana/.steam/steam/steamapps/libraryfolders.vdf",
                    "\xEF\xBB\xBF" + LibraryFolders({"/mnt/games"}));
     const fs::path game = InstallInLibrary("/mnt/games");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     ASSERT_EQ(found.games.size(), 1u);
     EXPECT_EQ(found.games[0].folder, game);
     EXPECT_TRUE(found.damaged.empty());
@@ -351,14 +351,14 @@ TEST_F(GameDiscovery, DamagedLibraryLists) {
     };
     for (const auto& c : cases) {
         ostrelle::tool::MemoryFileAccess files;
-        places_.SetEnvironment("HOME", "/home/ana");
+        settings_.SetEnvironment("HOME", "/home/ana");
         const fs::path steam = "/home/ana/.steam/steam";
         files.AddFile(steam / "steamapps" / "libraryfolders.vdf", c.list);
         files.AddFile(steam / "config" / "libraryfolders.vdf", LibraryFolders({"/mnt/games"}));
         files.AddFile("/mnt/games/steamapps/appmanifest_1174180.acf", AppManifest(kGameDir));
         files.AddFile("/mnt/games/steamapps/common/Red Dead Redemption 2/RDR2.exe", "MZ");
 
-        const Discovery found = FindGames(files, places_, SystemKind::Linux);
+        const Discovery found = FindGames(files, settings_, SystemKind::Linux);
         EXPECT_EQ(found.games.size(), 1u) << c.name;
         if (c.why != nullptr) {
             ASSERT_EQ(found.damaged.size(), 1u) << c.name;
@@ -382,14 +382,14 @@ TEST_F(GameDiscovery, DamagedLibraryLists) {
 
 // A list of more libraries than anyone has is looked through only so far.
 TEST_F(GameDiscovery, ManyLibraries) {
-    places_.SetEnvironment("HOME", "/home/ana");
+    settings_.SetEnvironment("HOME", "/home/ana");
     std::vector<std::string> libraries;
     for (int at = 0; at < 20000; ++at) {
         libraries.push_back("/mnt/lib" + std::to_string(at));
     }
     MakeSteamFolder("/home/ana/.steam/steam", libraries);
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Linux);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Linux);
     EXPECT_TRUE(found.games.empty());
     EXPECT_LT(found.looked.size(), 300u);
 }
@@ -404,7 +404,7 @@ TEST_F(GameDiscovery, Heroic) {
     };
     for (const char* installed : heroicFiles) {
         ostrelle::tool::MemoryFileAccess files;
-        places_.SetEnvironment("HOME", "/home/deck");
+        settings_.SetEnvironment("HOME", "/home/deck");
         files.AddFile(installed,
                       "\xEF\xBB\xBF"
                       R"({"Fortnite": {"install_path": "/home/deck/Games/Heroic/Fortnite",
@@ -415,7 +415,7 @@ TEST_F(GameDiscovery, Heroic) {
         files.AddFile("/home/deck/Games/Heroic/RedDeadRedemption2/RDR2.exe", "MZ");
         files.AddFolder("/home/deck/Games/Heroic/Fortnite");
 
-        const Discovery found = FindGames(files, places_, SystemKind::Linux);
+        const Discovery found = FindGames(files, settings_, SystemKind::Linux);
         ASSERT_EQ(found.games.size(), 1u) << installed;
         EXPECT_EQ(found.games[0].folder, fs::path("/home/deck/Games/Heroic/RedDeadRedemption2"));
         EXPECT_EQ(found.games[0].where, ostrelle::tool::kHeroic);
@@ -427,9 +427,9 @@ TEST_F(GameDiscovery, Heroic) {
 // The game's own record in a launcher that leads to no RDR2.exe, or out of
 // where it may lead, is damaged; another game's record is passed by.
 TEST_F(GameDiscovery, LaunchersRecordsThatLeadAstray) {
-    places_.SetEnvironment("ProgramData", "/ProgramData");
-    places_.SetRegistryString(RegistryRoot::LocalMachine, kRockstarKey, "InstallFolder",
-                              "../../Outside");
+    settings_.SetEnvironment("ProgramData", "/ProgramData");
+    settings_.SetRegistryString(RegistryRoot::LocalMachine, kRockstarKey, "InstallFolder",
+                                "../../Outside");
     const fs::path manifests =
         fs::path("/ProgramData") / "Epic" / "EpicGamesLauncher" / "Data" / "Manifests";
     files_.AddFile(manifests / "0A1B.item",
@@ -438,7 +438,7 @@ TEST_F(GameDiscovery, LaunchersRecordsThatLeadAstray) {
     files_.AddFile(manifests / "2C3D.item", R"({"InstallLocation": "/Epic Games/Fortnite"})");
     files_.AddFile("/Outside/RDR2.exe", "MZ");
 
-    const Discovery found = FindGames(files_, places_, SystemKind::Windows);
+    const Discovery found = FindGames(files_, settings_, SystemKind::Windows);
     EXPECT_TRUE(found.games.empty());
     ASSERT_EQ(found.damaged.size(), 2u);
     EXPECT_TRUE(found.damaged[0].starts_with(

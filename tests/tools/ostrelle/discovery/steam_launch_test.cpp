@@ -7,7 +7,7 @@
 
 #include "ostrelle/discovery/steam_launch.h"
 #include "ostrelle/platform/memory_file_access.h"
-#include "ostrelle/platform/memory_places.h"
+#include "ostrelle/platform/memory_settings.h"
 #include "tools/ostrelle/support/steam_files.h"
 
 namespace {
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class SteamLaunchFinding : public testing::Test {
   protected:
-    SteamLaunchFinding() { places_.SetEnvironment("HOME", "/home/deck"); }
+    SteamLaunchFinding() { settings_.SetEnvironment("HOME", "/home/deck"); }
 
     fs::path InstallInLibrary(const fs::path& library) {
         files_.AddFile(library / "steamapps" / "appmanifest_1174180.acf",
@@ -76,12 +76,12 @@ class SteamLaunchFinding : public testing::Test {
     }
 
     std::optional<SteamLaunch> Find(const fs::path& game, SystemKind system = SystemKind::Linux) {
-        return FindSteamLaunch(files_, places_, game, system);
+        return FindSteamLaunch(files_, settings_, game, system);
     }
 
     const fs::path steam_ = "/home/deck/.local/share/Steam";
     ostrelle::tool::MemoryFileAccess files_;
-    ostrelle::tool::MemoryPlaces places_;
+    ostrelle::tool::MemorySettings settings_;
 };
 
 // The game on an SD card, the second library; two Steam users, one of whom
@@ -159,8 +159,8 @@ TEST_F(SteamLaunchFinding, NothingOutsideASteamLibraryOrOnWindows) {
 // folder lists, or outside any library, is no game of Steam's.
 TEST_F(SteamLaunchFinding, LastPlayedOnWindowsInTheLibrariesSteamLists) {
     const fs::path windowsSteam = "/c/program files (x86)/steam";
-    places_.SetRegistryString(ostrelle::tool::RegistryRoot::CurrentUser, "Software\\Valve\\Steam",
-                              "SteamPath", "/c/program files (x86)/steam");
+    settings_.SetRegistryString(ostrelle::tool::RegistryRoot::CurrentUser, "Software\\Valve\\Steam",
+                                "SteamPath", "/c/program files (x86)/steam");
     files_.AddFile(windowsSteam / "steamapps" / "libraryfolders.vdf",
                    LibraryFolders({windowsSteam.string(), "/d/steamlibrary"}));
     const fs::path game = InstallInLibrary("/d/steamlibrary");
@@ -169,7 +169,7 @@ TEST_F(SteamLaunchFinding, LastPlayedOnWindowsInTheLibrariesSteamLists) {
     files_.AddFile(windowsSteam / "userdata/111/config/localconfig.vdf", LocalConfig(nullptr));
     files_.AddFile(windowsSteam / "userdata/222/config/localconfig.vdf", later);
     const auto lastPlayed = [&](const fs::path& folder) {
-        return ostrelle::tool::FindSteamLastPlayed(files_, places_, folder, SystemKind::Windows);
+        return ostrelle::tool::FindSteamLastPlayed(files_, settings_, folder, SystemKind::Windows);
     };
 
     EXPECT_EQ(lastPlayed(game), 1765700000);

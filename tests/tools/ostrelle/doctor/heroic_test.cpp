@@ -11,7 +11,7 @@
 #include "ostrelle/discovery/heroic_launch.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/platform/memory_file_access.h"
-#include "ostrelle/platform/memory_places.h"
+#include "ostrelle/platform/memory_settings.h"
 #include "tools/ostrelle/support/game_folder.h"
 
 namespace {
@@ -48,8 +48,8 @@ TEST(HeroicLaunch, FoundThroughHeroicsRecords) {
     };
     for (const auto& c : cases) {
         ostrelle::tool::MemoryFileAccess files;
-        ostrelle::tool::MemoryPlaces places;
-        places.SetEnvironment("HOME", "/home/deck");
+        ostrelle::tool::MemorySettings settings;
+        settings.SetEnvironment("HOME", "/home/deck");
         const fs::path heroic = c.heroic;
         files.AddFile(heroic / "legendaryConfig/legendary/installed.json", kInstalled);
         if (c.settings) {
@@ -59,11 +59,11 @@ TEST(HeroicLaunch, FoundThroughHeroicsRecords) {
         files.AddFile("/games/Other/RDR2.exe", "MZ");
 
         const std::optional<HeroicLaunch> launch =
-            FindHeroicLaunch(files, places, "/games/RDR2", SystemKind::Linux);
+            FindHeroicLaunch(files, settings, "/games/RDR2", SystemKind::Linux);
         ASSERT_TRUE(launch.has_value()) << c.heroic;
         EXPECT_EQ(launch->overrides, c.overrides) << c.heroic;
-        EXPECT_FALSE(FindHeroicLaunch(files, places, "/games/Other", SystemKind::Linux));
-        EXPECT_FALSE(FindHeroicLaunch(files, places, "/games/RDR2", SystemKind::Windows));
+        EXPECT_FALSE(FindHeroicLaunch(files, settings, "/games/Other", SystemKind::Linux));
+        EXPECT_FALSE(FindHeroicLaunch(files, settings, "/games/RDR2", SystemKind::Windows));
     }
 }
 

@@ -13,7 +13,7 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/install/install.h"
 #include "ostrelle/platform/memory_file_access.h"
-#include "ostrelle/platform/memory_places.h"
+#include "ostrelle/platform/memory_settings.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/game_folder.h"
 #include "tools/ostrelle/support/install_modules.h"
@@ -371,7 +371,7 @@ TEST_F(Install, JsonHoldsTheFolderFilesDoctorAndStatus) {
 // message lists them or where the tool looked.
 class ChooseGameFolder : public testing::Test {
   protected:
-    ChooseGameFolder() { places_.SetEnvironment("HOME", "/home/ana"); }
+    ChooseGameFolder() { settings_.SetEnvironment("HOME", "/home/ana"); }
 
     // A Steam folder that holds the game, recorded where this system keeps it.
     void SteamGame(const std::string& steam) {
@@ -380,8 +380,8 @@ class ChooseGameFolder : public testing::Test {
         files_.AddFile(steam + "/steamapps/appmanifest_1174180.acf",
                        "\"AppState\" { \"installdir\" \"Red Dead Redemption 2\" }");
         files_.AddFile(steam + "/steamapps/common/Red Dead Redemption 2/RDR2.exe", "MZ");
-        places_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath",
-                                  steam);
+        settings_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam",
+                                    "SteamPath", steam);
     }
     // A second game: in another Steam folder on Linux, from the Rockstar
     // Games Launcher on Windows.
@@ -391,16 +391,16 @@ class ChooseGameFolder : public testing::Test {
             return;
         }
         files_.AddFile("/Games/Rockstar/RDR2/RDR2.exe", "MZ");
-        places_.SetRegistryString(RegistryRoot::LocalMachine,
-                                  "SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2",
-                                  "InstallFolder", "/Games/Rockstar/RDR2");
+        settings_.SetRegistryString(RegistryRoot::LocalMachine,
+                                    "SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2",
+                                    "InstallFolder", "/Games/Rockstar/RDR2");
     }
     ostrelle::tool::FolderChoice Choose(std::optional<std::string> named = std::nullopt) {
-        return ostrelle::tool::ChooseGameFolder(named, "install", files_, places_);
+        return ostrelle::tool::ChooseGameFolder(named, "install", files_, settings_);
     }
 
     ostrelle::tool::MemoryFileAccess files_;
-    ostrelle::tool::MemoryPlaces places_;
+    ostrelle::tool::MemorySettings settings_;
 };
 
 TEST_F(ChooseGameFolder, TheFolderNamedWins) {

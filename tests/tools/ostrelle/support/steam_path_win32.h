@@ -11,7 +11,7 @@
 #include <string>
 
 #include "ostrelle/common/paths.h"
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace tool_testing {
 
@@ -30,7 +30,7 @@ inline void SetRegistryText(const wchar_t* key, const wchar_t* name, const std::
 class SteamPathValue {
   public:
     explicit SteamPathValue(const std::filesystem::path& folder)
-        : previous_(ostrelle::tool::SystemPlaces().RegistryString(
+        : previous_(ostrelle::tool::OperatingSystemSettings().RegistryString(
               ostrelle::tool::RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath")) {
         SetRegistryText(kSteamKey, L"SteamPath", folder.generic_wstring());
     }

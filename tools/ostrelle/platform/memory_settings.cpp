@@ -1,18 +1,18 @@
-#include "ostrelle/platform/memory_places.h"
+#include "ostrelle/platform/memory_settings.h"
 
 #include "ostrelle/common/text.h"
 
 namespace ostrelle::tool {
-void MemoryPlaces::SetEnvironment(std::string name, std::string value) {
+void MemorySettings::SetEnvironment(std::string name, std::string value) {
     environment_[std::move(name)] = std::move(value);
 }
 
-void MemoryPlaces::SetRegistryString(RegistryRoot root, std::string key, std::string value,
-                                     std::string text) {
+void MemorySettings::SetRegistryString(RegistryRoot root, std::string key, std::string value,
+                                       std::string text) {
     registry_[{root, AsciiLower(key), AsciiLower(value)}] = std::move(text);
 }
 
-std::optional<std::string> MemoryPlaces::Environment(std::string_view name) {
+std::optional<std::string> MemorySettings::Environment(std::string_view name) {
     const auto found = environment_.find(name);
     if (found == environment_.end()) {
         return std::nullopt;
@@ -20,8 +20,8 @@ std::optional<std::string> MemoryPlaces::Environment(std::string_view name) {
     return found->second;
 }
 
-std::optional<std::string> MemoryPlaces::RegistryString(RegistryRoot root, std::string_view key,
-                                                        std::string_view value) {
+std::optional<std::string> MemorySettings::RegistryString(RegistryRoot root, std::string_view key,
+                                                          std::string_view value) {
     const auto found = registry_.find({root, AsciiLower(key), AsciiLower(value)});
     if (found == registry_.end()) {
         return std::nullopt;

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <tuple>
 
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 
-class MemoryPlaces final : public Places {
+class MemorySettings final : public SystemSettings {
   public:
     void SetEnvironment(std::string name, std::string value);
     void SetRegistryString(RegistryRoot root, std::string key, std::string value, std::string text);

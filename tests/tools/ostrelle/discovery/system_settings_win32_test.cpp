@@ -1,5 +1,5 @@
 // The registry and environment through Windows' own calls, in the test's
-// wine prefix: values written here, read back through SystemPlaces, and
+// wine prefix: values written here, read back through the system's settings, and
 // removed again.
 #include <windows.h>
 
@@ -12,15 +12,15 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/discovery/game_discovery.h"
 #include "ostrelle/platform/file_access.h"
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/steam_path_win32.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using ostrelle::tool::OperatingSystemSettings;
 using ostrelle::tool::RegistryRoot;
-using ostrelle::tool::SystemPlaces;
 using tool_testing::SetRegistryText;
 
 constexpr wchar_t kTestKey[] = L"Software\\Ostrelle Tests";
@@ -48,22 +48,22 @@ TEST_F(RegistryValues, ReadBackAsUtf8) {
     const DWORD number = 7;
     SetValue(kTestKey, L"Number", REG_DWORD, &number, sizeof number);
 
-    ostrelle::tool::Places& places = SystemPlaces();
-    EXPECT_EQ(places.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Folder"),
+    ostrelle::tool::SystemSettings& settings = OperatingSystemSettings();
+    EXPECT_EQ(settings.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Folder"),
               "C:\\Spiele\\Ünïcødé ☃");
     // Value names match in any case, as Windows matches them.
-    EXPECT_EQ(places.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "FOLDER"),
+    EXPECT_EQ(settings.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "FOLDER"),
               "C:\\Spiele\\Ünïcødé ☃");
     const std::optional<std::string> expanded =
-        places.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Expanded");
+        settings.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Expanded");
     ASSERT_TRUE(expanded.has_value());
     EXPECT_EQ(expanded->find('%'), std::string::npos) << *expanded;
     EXPECT_TRUE(expanded->ends_with("\\Games")) << *expanded;
-    EXPECT_EQ(places.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Number"),
+    EXPECT_EQ(settings.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Number"),
               std::nullopt);
-    EXPECT_EQ(places.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Missing"),
+    EXPECT_EQ(settings.RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Missing"),
               std::nullopt);
-    EXPECT_EQ(places.RegistryString(RegistryRoot::LocalMachine, kTestKeyUtf8, "Folder"),
+    EXPECT_EQ(settings.RegistryString(RegistryRoot::LocalMachine, kTestKeyUtf8, "Folder"),
               std::nullopt);
 }
 
@@ -71,17 +71,18 @@ TEST_F(RegistryValues, ReadBackAsUtf8) {
 TEST_F(RegistryValues, LongValue) {
     const std::wstring text(5000, L'x');
     SetRegistryText(kTestKey, L"Long", text);
-    EXPECT_EQ(SystemPlaces().RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Long"),
-              std::string(5000, 'x'));
+    EXPECT_EQ(
+        OperatingSystemSettings().RegistryString(RegistryRoot::CurrentUser, kTestKeyUtf8, "Long"),
+        std::string(5000, 'x'));
 }
 
 TEST(SystemEnvironment, ReadsUnicodeValues) {
     ASSERT_TRUE(SetEnvironmentVariableW(L"OSTRELLE_TEST_PLACE", L"C:\\Daten\\\u00e4\u2603"));
-    EXPECT_EQ(SystemPlaces().Environment("OSTRELLE_TEST_PLACE"), "C:\\Daten\\ä☃");
+    EXPECT_EQ(OperatingSystemSettings().Environment("OSTRELLE_TEST_PLACE"), "C:\\Daten\\ä☃");
     ASSERT_TRUE(SetEnvironmentVariableW(L"OSTRELLE_TEST_PLACE", L""));
-    EXPECT_EQ(SystemPlaces().Environment("OSTRELLE_TEST_PLACE"), "");
+    EXPECT_EQ(OperatingSystemSettings().Environment("OSTRELLE_TEST_PLACE"), "");
     ASSERT_TRUE(SetEnvironmentVariableW(L"OSTRELLE_TEST_PLACE", nullptr));
-    EXPECT_EQ(SystemPlaces().Environment("OSTRELLE_TEST_PLACE"), std::nullopt);
+    EXPECT_EQ(OperatingSystemSettings().Environment("OSTRELLE_TEST_PLACE"), std::nullopt);
 }
 
 TEST(SystemDiscovery, FindsTheGameThroughSteamsRegistryValue) {
@@ -94,7 +95,7 @@ TEST(SystemDiscovery, FindsTheGameThroughSteamsRegistryValue) {
     const tool_testing::SteamPathValue value(steam.Path());
 
     const ostrelle::tool::Discovery found =
-        ostrelle::tool::FindGames(ostrelle::tool::SystemFileAccess(), SystemPlaces());
+        ostrelle::tool::FindGames(ostrelle::tool::SystemFileAccess(), OperatingSystemSettings());
     const fs::path game = steam.Path() / "steamapps" / "common" / "RDR2 Test";
     bool seen = false;
     for (const ostrelle::tool::FoundGame& each : found.games) {

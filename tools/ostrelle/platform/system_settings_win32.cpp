@@ -4,7 +4,7 @@
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/platform/system_library_win32.h"
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 #include "ostrelle/platform/wide_text_win32.h"
 
 namespace ostrelle::tool {
@@ -19,7 +19,7 @@ HKEY RootKey(RegistryRoot root) {
     return root == RegistryRoot::CurrentUser ? HKEY_CURRENT_USER : HKEY_LOCAL_MACHINE;
 }
 
-class WindowsPlaces final : public Places {
+class WindowsSettings final : public SystemSettings {
   public:
     std::optional<std::string> Environment(std::string_view name) override {
         const std::wstring wideName = Wide(name);
@@ -80,9 +80,9 @@ SystemKind ThisSystem() {
     return SystemKind::Windows;
 }
 
-Places& SystemPlaces() {
-    static WindowsPlaces places;
-    return places;
+SystemSettings& OperatingSystemSettings() {
+    static WindowsSettings settings;
+    return settings;
 }
 
 }  // namespace ostrelle::tool

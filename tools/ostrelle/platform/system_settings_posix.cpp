@@ -1,11 +1,11 @@
 #include <cstdlib>
 
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 namespace {
 
-class PosixPlaces final : public Places {
+class PosixSettings final : public SystemSettings {
   public:
     std::optional<std::string> Environment(std::string_view name) override {
         const char* value = std::getenv(std::string(name).c_str());
@@ -26,9 +26,9 @@ SystemKind ThisSystem() {
     return SystemKind::Linux;
 }
 
-Places& SystemPlaces() {
-    static PosixPlaces places;
-    return places;
+SystemSettings& OperatingSystemSettings() {
+    static PosixSettings settings;
+    return settings;
 }
 
 }  // namespace ostrelle::tool

@@ -1,4 +1,4 @@
-#include "ostrelle/platform/system_places.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 

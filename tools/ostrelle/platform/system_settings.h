@@ -1,8 +1,8 @@
-// What the operating system tells of where programs are installed: the
+// The system's settings, which tell where programs are installed: the
 // environment, and on Windows the registry, where launchers write their
 // folders. Behind an interface, so that finding the game can be tried on
-// made-up machines; each platform has its own (system_places_win32.cpp,
-// system_places_posix.cpp) and tests use MemoryPlaces.
+// made-up machines; each platform has its own (system_settings_win32.cpp,
+// system_settings_posix.cpp) and tests use MemorySettings.
 #pragma once
 
 #include <cstdint>
@@ -23,9 +23,9 @@ enum class RegistryRoot : std::uint8_t {
     LocalMachine,  // HKEY_LOCAL_MACHINE
 };
 
-class Places {
+class SystemSettings {
   public:
-    virtual ~Places() = default;
+    virtual ~SystemSettings() = default;
 
     // An environment variable as UTF-8; nothing when it is not set.
     virtual std::optional<std::string> Environment(std::string_view name) = 0;
@@ -38,7 +38,7 @@ class Places {
 };
 
 // The operating system's.
-Places& SystemPlaces();
+SystemSettings& OperatingSystemSettings();
 
 // How a registry value is named in messages: HKCU\key\value.
 std::string RegistryName(RegistryRoot root, std::string_view key, std::string_view value);
