@@ -56,6 +56,18 @@ const std::string kOurs = NativeText(ostrelle::natives::PlayerPed);
 // in memory, whose files are from 1000 s after 1970.
 constexpr std::int64_t kModuleTime = 1000;
 
+// A game folder with every part in place, from kModuleTime, beside the host
+// library given.
+ostrelle::tool::MemoryFileAccess CompleteFolder(const std::string& host) {
+    ostrelle::tool::MemoryFileAccess files;
+    files.AddFile("game/RDR2.exe", Pe({{1, 0, 1491, 50}}), kModuleTime);
+    files.AddFile("game/ScriptHookRDR2.dll", host, kModuleTime);
+    files.AddFile("game/dinput8.dll", Pe(std::nullopt), kModuleTime);
+    files.AddFile("game/Ostrelle.asi", OstrellePe({2, 3, 4, 0}), kModuleTime);
+    files.AddFile("game/Ostrelle.ini", tool_testing::kCleanIni, kModuleTime);
+    return files;
+}
+
 struct JudgedCase {
     const char* name;
     std::function<void(HostLog&)> log;
@@ -284,12 +296,7 @@ class LoggedStarts : public testing::TestWithParam<LoggedCase> {};
 
 TEST_P(LoggedStarts, AreJudgedByTheLastStartAlone) {
     const LoggedCase& c = GetParam();
-    ostrelle::tool::MemoryFileAccess files;
-    files.AddFile("game/RDR2.exe", Pe({{1, 0, 1491, 50}}), kModuleTime);
-    files.AddFile("game/ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}}), kModuleTime);
-    files.AddFile("game/dinput8.dll", Pe(std::nullopt), kModuleTime);
-    files.AddFile("game/Ostrelle.asi", OstrellePe({2, 3, 4, 0}), kModuleTime);
-    files.AddFile("game/Ostrelle.ini", tool_testing::kCleanIni, kModuleTime);
+    ostrelle::tool::MemoryFileAccess files = CompleteFolder(Pe({{1, 0, 1491, 17}}));
     files.AddFile("game/ScriptHookRDR2.log", c.log(), kModuleTime + 10);
     const DoctorReport report = ostrelle::tool::Diagnose(files, "game", tool_testing::kToolVersion);
     EXPECT_EQ(CodeNames(report.findings), c.warnings);
@@ -403,12 +410,7 @@ class GameVersions : public testing::TestWithParam<GameVersionCase> {};
 
 TEST_P(GameVersions, NoteAGameNewerThanTheHost) {
     const GameVersionCase& c = GetParam();
-    ostrelle::tool::MemoryFileAccess files;
-    files.AddFile("game/RDR2.exe", Pe({{1, 0, 1491, 50}}), kModuleTime);
-    files.AddFile("game/ScriptHookRDR2.dll", Pe(c.host), kModuleTime);
-    files.AddFile("game/dinput8.dll", Pe(std::nullopt), kModuleTime);
-    files.AddFile("game/Ostrelle.asi", OstrellePe({2, 3, 4, 0}), kModuleTime);
-    files.AddFile("game/Ostrelle.ini", tool_testing::kCleanIni, kModuleTime);
+    ostrelle::tool::MemoryFileAccess files = CompleteFolder(Pe(c.host));
     if (!c.log.empty()) {
         files.AddFile("game/ScriptHookRDR2.log", c.log, kModuleTime + 10);
     }
@@ -459,12 +461,7 @@ class WindowsPlayed : public testing::TestWithParam<WindowsPlayedCase> {};
 
 TEST_P(WindowsPlayed, WarnsOfAStartTheHostNeverSaw) {
     const WindowsPlayedCase& c = GetParam();
-    ostrelle::tool::MemoryFileAccess files;
-    files.AddFile("game/RDR2.exe", Pe({{1, 0, 1491, 50}}), kModuleTime);
-    files.AddFile("game/ScriptHookRDR2.dll", Pe({{1, 0, 1491, 17}}), kModuleTime);
-    files.AddFile("game/dinput8.dll", Pe(std::nullopt), kModuleTime);
-    files.AddFile("game/Ostrelle.asi", OstrellePe({2, 3, 4, 0}), kModuleTime);
-    files.AddFile("game/Ostrelle.ini", tool_testing::kCleanIni, kModuleTime);
+    ostrelle::tool::MemoryFileAccess files = CompleteFolder(Pe({{1, 0, 1491, 17}}));
     if (c.log) {
         files.AddFile("game/ScriptHookRDR2.log",
                       c.launched ? Log({kStart, kTrainerLine, kRegistered, kLaunchedLine})
