@@ -7,7 +7,7 @@
 #include "ostrelle/common/text.h"
 #include "ostrelle/doctor/game_parts.h"
 #include "ostrelle/doctor/text_lines.h"
-#include "ostrelle/files/encoding.h"
+#include "ostrelle/files/log_text.h"
 
 namespace ostrelle::tool {
 namespace {
@@ -115,22 +115,8 @@ class LoaderReading {
     bool awaiting_ = false;  // the line after an "ASI: Loading" tells
 };
 
-std::string LoaderText(std::string_view bytes) {
-    if (bytes.starts_with("\xEF\xBB\xBF")) {
-        return std::string(bytes.substr(3));
-    }
-    const Utf16Guess guess = GuessUtf16(bytes);
-    if (guess.form != Utf16Form::None) {
-        return Utf16ToUtf8(bytes.substr(guess.byteOrderMark ? 2 : 0), guess.form);
-    }
-    return std::string(bytes);
-}
-
-}  // namespace
-
-LoaderLog ParseLoaderLog(std::string_view bytes, std::string_view moduleName) {
+LoaderLog ReadLoaderText(const std::string& text, std::string_view moduleName) {
     LoaderLog log;
-    const std::string text = LoaderText(bytes);
     LoaderReading reading(log, moduleName);
     Lines lines(text);
     for (std::string_view line; lines.Next(line);) {
@@ -140,25 +126,29 @@ LoaderLog ParseLoaderLog(std::string_view bytes, std::string_view moduleName) {
     return log;
 }
 
+}  // namespace
+
+LoaderLog ParseLoaderLog(std::string_view bytes, std::string_view moduleName) {
+    return ReadLoaderText(LogText(bytes), moduleName);
+}
+
 LoaderLog ReadLoaderLog(FileAccess& files, const std::filesystem::path& folder,
                         const FolderEntry& entry, std::string_view moduleName) {
     const std::filesystem::path file = folder / entry.name;
     std::optional<FileFacts> facts;
-    std::optional<std::string> bytes;
+    std::optional<LogTail> tail;
     if (entry.kind == EntryKind::File) {
         facts = files.Facts(file);
         if (facts) {
-            const std::uint64_t from =
-                facts->size > kLoaderLogLimit ? facts->size - kLoaderLogLimit : 0;
-            bytes = files.ReadRange(file, from - from % 2, kLoaderLogLimit);
+            tail = ReadLogTail(files, file, facts->size, kLoaderLogLimit);
         }
     }
     LoaderLog log;
-    if (bytes) {
-        log = ParseLoaderLog(*bytes, moduleName);
+    if (tail) {
+        log = ReadLoaderText(tail->text, moduleName);
     }
     log.file = PathText(entry.name);
-    log.readable = bytes.has_value();
+    log.readable = tail.has_value();
     log.modified = facts ? facts->modified : std::nullopt;
     return log;
 }
