@@ -106,11 +106,18 @@ std::string UnknownMessage(std::string_view written, const std::vector<Suggestio
     const Suggestion& first = suggestions.front();
     std::string message;
     switch (first.reason) {
-        case SuggestionReason::Label:
-            message = Quoted(written) + " is what the game shows for " +
-                      std::string(first.weapon->name) +
+        case SuggestionReason::Label: {
+            // A revolver and its dual-wield copy share one label.
+            std::vector<std::string> named;
+            for (const Suggestion& suggestion : suggestions) {
+                if (suggestion.reason == SuggestionReason::Label) {
+                    named.emplace_back(suggestion.weapon->name);
+                }
+            }
+            message = Quoted(written) + " is what the game shows for " + Listed(named, " and ") +
                       "; the file needs the weapon's name, so this line matches no weapon";
             break;
+        }
         case SuggestionReason::Prefix:
             message = Quoted(written) +
                       " is no weapon name of the game: its names start with WEAPON_, as in " +

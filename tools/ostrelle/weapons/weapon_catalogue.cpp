@@ -44,12 +44,16 @@ const WeaponIndex& ByName() {
     return byName;
 }
 
-const WeaponIndex& ByLabel() {
-    static const WeaponIndex byLabel = [] {
-        WeaponIndex index;
+// A weapon and its dual-wield copy share their label: a label finds both, in
+// the catalogue's order.
+using LabelIndex = std::unordered_map<std::string, std::vector<const CatalogueWeapon*>>;
+
+const LabelIndex& ByLabel() {
+    static const LabelIndex byLabel = [] {
+        LabelIndex index;
         for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
             if (!weapon.label.empty()) {
-                index.emplace(LabelKey(weapon.label), &weapon);
+                index[LabelKey(weapon.label)].push_back(&weapon);
             }
         }
         return index;
@@ -154,7 +158,9 @@ std::vector<Suggestion> SuggestWeapons(std::string_view written) {
     };
     if (const auto label = ByLabel().find(LabelKey(written, LongestKey()));
         label != ByLabel().end()) {
-        add(label->second, SuggestionReason::Label, 0);
+        for (const CatalogueWeapon* weapon : label->second) {
+            add(weapon, SuggestionReason::Label, 0);
+        }
     }
     // Too long to be a name within the edits allowed, with or without the prefix.
     if (written.size() > LongestKey() + MaxEditsFor(written)) {

@@ -1,5 +1,5 @@
 // The game's weapon names, built into the tool from data/weapons.tsv: the
-// name hash of each, how it readies its next shot, and the label players see.
+// name hash of each, how it readies its next shot, and the game's own label.
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,7 @@ struct CatalogueWeapon {
     std::uint32_t hash = 0;
     HashSource hashSource = HashSource::Computed;
     WeaponAction action = WeaponAction::None;
-    std::string_view label;  // empty where none is well known
+    std::string_view label;  // the game's English label; empty where the catalogue has none
 };
 
 // Every weapon, by group, in the data file's order.
@@ -63,7 +63,7 @@ std::size_t MaxEditsFor(std::string_view written);
 std::size_t EditDistance(std::string_view a, std::string_view b, std::size_t limit);
 
 // The weapons a player most likely meant by a name the catalogue lacks, the
-// likeliest first: the weapon whose label it is (ignoring case, blanks,
+// likeliest first: the weapons whose label it is (ignoring case, blanks,
 // hyphens and apostrophes), the name with WEAPON_ added, then the names
 // nearest by edit distance, with or without WEAPON_ added, if within
 // MaxEditsFor. Empty when nothing is close.

@@ -38,9 +38,17 @@ const char* ActionName(WeaponAction action) {
     return "";
 }
 
+// Columns are counted in characters, not bytes: a label may hold letters
+// outside ASCII (Águila Machete), which UTF-8 writes in two bytes or more.
+std::size_t Characters(std::string_view text) {
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
 std::string Padded(std::string_view text, std::size_t width) {
     std::string padded(text);
-    padded.resize(std::max(width, padded.size()), ' ');
+    padded.append(width - std::min(width, Characters(text)), ' ');
     return padded;
 }
 
@@ -79,8 +87,8 @@ std::string FormatWeapons(const std::string& group) {
     std::size_t labelWidth = std::string_view("label").size();
     for (const CatalogueWeapon& weapon : WeaponCatalogue()) {
         if (Shown(weapon, group)) {
-            nameWidth = std::max(nameWidth, weapon.name.size());
-            labelWidth = std::max(labelWidth, weapon.label.size());
+            nameWidth = std::max(nameWidth, Characters(weapon.name));
+            labelWidth = std::max(labelWidth, Characters(weapon.label));
         }
     }
     std::ostringstream out;

@@ -345,7 +345,7 @@ TEST_F(CheckFixture, ReportsTheModulesReadingWithLines) {
         const char* label;
         const char* group;
     } expected[] = {{"WEAPON_REPEATER_CARBINE", 6, "Carbine Repeater", "repeater"},
-                    {"weapon_rifle_boltaction", 9, "Bolt-Action Rifle", "rifle"},
+                    {"weapon_rifle_boltaction", 9, "Bolt Action Rifle", "rifle"},
                     {"WEAPON_REPEATR_HENRY", 13, "", ""}};
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(report.weapons[i].name, expected[i].name);

@@ -95,19 +95,40 @@ TEST(DoctorExe, CompleteAndIncompleteFolders) {
     }
 }
 
-// The version resource as windres writes it, in the module that ships.
+// The version resource as windres writes it, in the module and the program
+// that ship; the stand-in host has none.
 TEST(BuiltImages, VersionsAsTheBuildMadeThem) {
-    const auto module =
-        ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), testing_support::kBuiltModule);
-    ASSERT_TRUE(module.has_value());
-    EXPECT_EQ(module->kind, ImageKind::Versioned);
-    EXPECT_EQ(module->version, ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION));
-
-    for (const char* unversioned : {testing_support::kStandinHost, testing_support::kBuiltTool}) {
-        const auto image = ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), unversioned);
-        ASSERT_TRUE(image.has_value()) << unversioned;
-        EXPECT_EQ(image->kind, ImageKind::NoVersion) << unversioned;
+    for (const char* shipped : {testing_support::kBuiltModule, testing_support::kBuiltTool}) {
+        const auto image = ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), shipped);
+        ASSERT_TRUE(image.has_value()) << shipped;
+        EXPECT_EQ(image->kind, ImageKind::Versioned) << shipped;
+        EXPECT_EQ(image->version, ostrelle::tool::ParseFileVersion(OSTRELLE_VERSION)) << shipped;
+        EXPECT_EQ(image->productName, "Ostrelle") << shipped;
     }
+    const auto host =
+        ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), testing_support::kStandinHost);
+    ASSERT_TRUE(host.has_value());
+    EXPECT_EQ(host->kind, ImageKind::NoVersion);
+}
+
+// ostrelle.exe's application manifest, as Windows finds it: resource type
+// RT_MANIFEST, id 1, asking for no elevation and taking long paths.
+TEST(BuiltImages, TheProgramCarriesItsManifest) {
+    const HMODULE image = LoadLibraryExW(fs::path(testing_support::kBuiltTool).c_str(), nullptr,
+                                         LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(image, nullptr);
+    // RT_MANIFEST, whose macro is of the ANSI kind without UNICODE defined.
+    const HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(found, nullptr);
+    const HGLOBAL loaded = LoadResource(image, found);
+    ASSERT_NE(loaded, nullptr);
+    const std::string manifest(static_cast<const char*>(LockResource(loaded)),
+                               SizeofResource(image, found));
+    FreeLibrary(image);
+    EXPECT_TRUE(Holds(manifest, "level=\"asInvoker\"")) << manifest;
+    EXPECT_TRUE(Holds(manifest, "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"))
+        << manifest;
+    EXPECT_TRUE(Holds(manifest, ">true</longPathAware>")) << manifest;
 }
 
 }  // namespace

@@ -78,7 +78,7 @@ TEST_F(FixFile, RewritesTheFileAndKeepsTheOriginalAsBak) {
               std::string::npos)
         << out_;
     EXPECT_TRUE(out_.ends_with(
-        "  line 8    WEAPON_RIFLE_BOLTACTION  Bolt-Action Rifle\n\nno problems found\n"))
+        "  line 8    WEAPON_RIFLE_BOLTACTION  Bolt Action Rifle\n\nno problems found\n"))
         << out_;
 }
 

@@ -2,7 +2,9 @@
 // once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "ostrelle/common/json.h"
 #include "ostrelle/weapons/weapon_catalogue.h"
@@ -45,6 +47,23 @@ TEST(WeaponsCommand, ListsOneGroupWithLabelsAndWhetherTheModuleHelps) {
                     "\"0xD7736A50\"}\n"
                     "  ]\n"
                     "}\n"));
+}
+
+// A label outside ASCII takes as many columns as it has characters, not bytes.
+TEST(WeaponsCommand, LinesUpALabelOutsideAscii) {
+    std::string out;
+    std::string err;
+    ASSERT_EQ(Cli({"weapons", "melee"}, out, err), 0);
+    const auto helpsColumn = [&](std::string_view name) {
+        const std::size_t at = out.find("  " + std::string(name) + " ");
+        EXPECT_NE(at, std::string::npos) << name;
+        const std::string line = out.substr(at, out.find('\n', at) - at);
+        const std::string before = line.substr(0, line.find("  no: not a firearm"));
+        return std::count_if(before.begin(), before.end(),
+                             [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    };
+    EXPECT_NE(out.find("  \xC3\x81guila Machete  "), std::string::npos);
+    EXPECT_EQ(helpsColumn("WEAPON_MELEE_MACHETE_COLLECTOR"), helpsColumn("WEAPON_MELEE_MACHETE"));
 }
 
 // Without a group, every weapon once, by group; "yes" exactly for those the

@@ -58,11 +58,11 @@ CheckReport CheckList(const std::vector<std::string>& names) {
 
 // The whole data file made it into the tool.
 TEST(WeaponCatalogue, HoldsEveryRowOfTheDataFile) {
-    EXPECT_EQ(WeaponCatalogue().size(), 119u);
+    EXPECT_EQ(WeaponCatalogue().size(), 132u);
     EXPECT_EQ(std::count_if(
                   WeaponCatalogue().begin(), WeaponCatalogue().end(),
                   [](const CatalogueWeapon& w) { return w.hashSource == HashSource::Published; }),
-              102);
+              115);
     EXPECT_EQ(ostrelle::tool::CatalogueUpdate(), "1355");
     const CatalogueWeapon& last = WeaponCatalogue().back();
     EXPECT_EQ(last.name, "WEAPON_UNARMED");
@@ -275,10 +275,15 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"DoubleActionRevolver", "WEAPON_REVOLVER_DOUBLEACTION", {"fires-again"}, {}},
         NameCase{"SemiAutomaticPistol", "WEAPON_PISTOL_SEMIAUTO", {"fires-again"}, {}},
         NameCase{"DoubleBarrelledShotgun", "WEAPON_SHOTGUN_DOUBLEBARREL", {"fires-again"}, {}},
-        NameCase{"DoubleActionLabel",
+        // The game gives a revolver and its dual-wield copy one label.
+        NameCase{"LabelOfTwoNames",
                  "Double-Action Revolver",
                  {"unknown-weapon"},
-                 {"WEAPON_REVOLVER_DOUBLEACTION"}},
+                 {"WEAPON_REVOLVER_DOUBLEACTION", "WEAPON_REVOLVER_DOUBLEACTION_DUALWIELD"}},
+        NameCase{"LabelOutsideAscii",
+                 "\xC3\x81guila Machete",
+                 {"unknown-weapon"},
+                 {"WEAPON_MELEE_MACHETE_COLLECTOR"}},
         NameCase{"Knife", "WEAPON_MELEE_KNIFE", {"not-a-firearm"}, {}},
         NameCase{"ThrownWeapon", "weapon_thrown_tomahawk", {"name-case", "not-a-firearm"}, {}},
         NameCase{"FarName", "WEAPON_LONGBOW_FLAMING", {"unknown-weapon"}, {}},
@@ -315,8 +320,18 @@ TEST(ListedNames, AKnownNameInLowerCaseGetsAtMostANoteMore) {
     }
 }
 
+// A weapon of the catalogue named after another one, with a word added: a
+// character's copy (_JOHN), a dual-wield copy, or a rare one (_EXOTIC).
+bool IsVariant(const CatalogueWeapon& weapon) {
+    return std::any_of(WeaponCatalogue().begin(), WeaponCatalogue().end(),
+                       [&](const CatalogueWeapon& other) {
+                           return weapon.name.starts_with(std::string(other.name) + "_");
+                       });
+}
+
 // The file that ships with the module lists every weapon it helps with that
-// players know by a label, and only weapons it helps with.
+// is not a variant of another, and only weapons it helps with; the guide's
+// table names the same weapons.
 TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
     const CheckReport report = ostrelle::tool::CheckConfiguration(
         ostrelle::tool::SystemFileAccess(),
@@ -331,15 +346,16 @@ TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
         listed.push_back(weapon.name);
     }
     for (const CatalogueWeapon* weapon : Weapons(WeaponAction::ByHand)) {
-        if (!weapon->label.empty()) {
+        if (!IsVariant(*weapon)) {
             EXPECT_NE(std::find(listed.begin(), listed.end(), weapon->name), listed.end())
                 << weapon->name << " (" << weapon->label << ") is not in the sample";
         }
     }
+    EXPECT_EQ(listed.size(), 19u);
 }
 
 // The player's guide has a table of the weapons the sample lists: the name
-// and the label of each, on one line.
+// and the game's label of each, on one line.
 TEST(PlayersGuide, TablesTheByHandWeaponsWithTheirLabels) {
     const std::string guide = ReadBytes(fs::path(testing_support::kSourceDir) / "docs/PLAYERS.md");
     std::istringstream lines(guide);
@@ -349,10 +365,14 @@ TEST(PlayersGuide, TablesTheByHandWeaponsWithTheirLabels) {
             rows.push_back(line);
         }
     }
-    for (const CatalogueWeapon* weapon : Weapons(WeaponAction::ByHand)) {
-        if (weapon->label.empty()) {
-            continue;
-        }
+    const CheckReport sample = ostrelle::tool::CheckConfiguration(
+        ostrelle::tool::SystemFileAccess(),
+        fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini");
+    ASSERT_FALSE(sample.weapons.empty());
+    for (const ostrelle::tool::ListedWeapon& listed : sample.weapons) {
+        const CatalogueWeapon* weapon = FindWeapon(listed.name);
+        ASSERT_NE(weapon, nullptr) << listed.name;
+        ASSERT_FALSE(weapon->label.empty()) << listed.name;
         const bool found = std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
             return row.find(std::string(weapon->name) + " ") != std::string::npos &&
                    row.find(weapon->label) != std::string::npos;
