@@ -43,6 +43,25 @@ struct Refusal {
     std::string how;  // "to let the fix write it, ..."
 };
 
+// What the system says stands in the way of a file or folder.
+enum class Obstacle : std::uint8_t {
+    None,
+    InUse,         // another program holds it open without sharing it (Windows)
+    ReadOnly,      // the Read-only attribute, which stops a replace or removal (Windows)
+    AccessDenied,  // this account lacks the permission
+    Other,
+};
+
+struct ObstacleFound {
+    Obstacle kind = Obstacle::None;
+    std::string system;  // the system's words and number: "Access is denied (5)"
+};
+
+enum class Intent : std::uint8_t {
+    Read,     // a file's bytes, or a folder's listing
+    Replace,  // putting another file in its place, or removing it
+};
+
 class FileWriter {
   public:
     enum class Created : std::uint8_t { Yes, NameTaken, Failed };
@@ -84,6 +103,10 @@ class FileWriter {
                                  std::string_view bytes, std::string& error) = 0;
 
     virtual void Remove(const std::filesystem::path& path) = 0;
+
+    // Asks the system, before an operation or after one failed, what would
+    // stop it: the attributes first, then an open as the operation opens.
+    virtual ObstacleFound FindObstacle(const std::filesystem::path& path, Intent intent) = 0;
 };
 
 // What the old file is called when Replace could not take it away: Windows
@@ -97,28 +120,5 @@ inline std::filesystem::path LeftoverName(const std::filesystem::path& path, int
 }
 
 FileWriter& SystemFileWriter();
-
-// What the system says stands in the way of a file or folder.
-enum class Obstacle : std::uint8_t {
-    None,
-    InUse,         // another program holds it open without sharing it (Windows)
-    ReadOnly,      // the Read-only attribute, which stops a replace or removal (Windows)
-    AccessDenied,  // this account lacks the permission
-    Other,
-};
-
-struct ObstacleFound {
-    Obstacle kind = Obstacle::None;
-    std::string system;  // the system's words and number: "Access is denied (5)"
-};
-
-enum class Intent : std::uint8_t {
-    Read,     // a file's bytes, or a folder's listing
-    Replace,  // putting another file in its place, or removing it
-};
-
-// Asks the system, before an operation or after one failed, what would stop
-// it: the attributes first, then an open as the operation opens.
-ObstacleFound FindObstacle(const std::filesystem::path& path, Intent intent);
 
 }  // namespace ostrelle::tool

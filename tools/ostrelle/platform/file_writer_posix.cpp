@@ -250,6 +250,29 @@ class PosixFileWriter final : public FileWriter {
     }
 
     void Remove(const fs::path& path) override { ::unlink(path.c_str()); }
+
+    // Replacing or removing a name writes its folder, not the file.
+    ObstacleFound FindObstacle(const fs::path& path, Intent intent) override {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return {};
+        }
+        const bool folder = S_ISDIR(info.st_mode);
+        fs::path asked = path;
+        int mode = folder ? R_OK | X_OK : R_OK;
+        if (intent == Intent::Replace) {
+            std::error_code error;
+            const fs::path absolute = fs::absolute(path, error);
+            asked = error ? path.parent_path() : absolute.parent_path();
+            mode = W_OK | X_OK;
+        }
+        if (::faccessat(AT_FDCWD, asked.empty() ? "." : asked.c_str(), mode, AT_EACCESS) == 0) {
+            return {};
+        }
+        const int code = errno;
+        const bool denied = code == EACCES || code == EPERM || code == EROFS;
+        return {denied ? Obstacle::AccessDenied : Obstacle::Other, std::strerror(code)};
+    }
 };
 
 }  // namespace
@@ -257,29 +280,6 @@ class PosixFileWriter final : public FileWriter {
 FileWriter& SystemFileWriter() {
     static PosixFileWriter writer;
     return writer;
-}
-
-// Replacing or removing a name writes its folder, not the file.
-ObstacleFound FindObstacle(const fs::path& path, Intent intent) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {};
-    }
-    const bool folder = S_ISDIR(info.st_mode);
-    fs::path asked = path;
-    int mode = folder ? R_OK | X_OK : R_OK;
-    if (intent == Intent::Replace) {
-        std::error_code error;
-        const fs::path absolute = fs::absolute(path, error);
-        asked = error ? path.parent_path() : absolute.parent_path();
-        mode = W_OK | X_OK;
-    }
-    if (::faccessat(AT_FDCWD, asked.empty() ? "." : asked.c_str(), mode, AT_EACCESS) == 0) {
-        return {};
-    }
-    const int code = errno;
-    const bool denied = code == EACCES || code == EPERM || code == EROFS;
-    return {denied ? Obstacle::AccessDenied : Obstacle::Other, std::strerror(code)};
 }
 
 }  // namespace ostrelle::tool

@@ -20,6 +20,10 @@ void MemoryFileWriter::WriteMeanwhile(const fs::path& path, std::string bytes) {
     meanwhile_[Key(path)] = std::move(bytes);
 }
 
+void MemoryFileWriter::Obstruct(const fs::path& path, Intent intent, ObstacleFound found) {
+    obstacles_[{Key(path), intent}] = std::move(found);
+}
+
 std::optional<FileState> MemoryFileWriter::State(const fs::path& path) {
     const std::optional<FileFacts> facts = files_.Facts(path);
     const std::optional<std::uint64_t> identity = files_.Identity(path);
@@ -86,7 +90,14 @@ FileWriter::Written MemoryFileWriter::WriteInPlace(const fs::path& path, const F
 }
 
 void MemoryFileWriter::Remove(const fs::path& path) {
-    files_.Remove(path);
+    if (FindObstacle(path, Intent::Replace).kind == Obstacle::None) {
+        files_.Remove(path);
+    }
+}
+
+ObstacleFound MemoryFileWriter::FindObstacle(const fs::path& path, Intent intent) {
+    const auto found = obstacles_.find({Key(path), intent});
+    return found == obstacles_.end() ? ObstacleFound{} : found->second;
 }
 
 std::string MemoryFileWriter::Key(const fs::path& path) {
@@ -100,6 +111,10 @@ std::optional<std::string> MemoryFileWriter::BeforeWrite(const fs::path& path) {
     }
     if (const auto failure = failures_.find(Key(path)); failure != failures_.end()) {
         return failure->second;
+    }
+    if (const ObstacleFound found = FindObstacle(path, Intent::Replace);
+        found.kind != Obstacle::None) {
+        return found.system;
     }
     return std::nullopt;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ostrelle/platform/file_writer.h"
 #include "ostrelle/platform/memory_file_access.h"
@@ -26,6 +27,11 @@ class MemoryFileWriter final : public FileWriter {
     // Another program writes these bytes into the file just before the next
     // write to it.
     void WriteMeanwhile(const std::filesystem::path& path, std::string bytes);
+    // FindObstacle reports this for the path and intent, as the system would
+    // for a file in use, read-only or denied to this account. Where it stands
+    // in the way of a replace, writes to the path fail with the system's
+    // words and a removal leaves the file.
+    void Obstruct(const std::filesystem::path& path, Intent intent, ObstacleFound found);
 
     std::optional<FileState> State(const std::filesystem::path& path) override;
     std::optional<Refusal> WhyNotWritable(const std::filesystem::path& path,
@@ -38,6 +44,7 @@ class MemoryFileWriter final : public FileWriter {
     Written WriteInPlace(const std::filesystem::path& path, const FileAsRead& read,
                          std::string_view bytes, std::string& error) override;
     void Remove(const std::filesystem::path& path) override;
+    ObstacleFound FindObstacle(const std::filesystem::path& path, Intent intent) override;
 
   private:
     std::string Key(const std::filesystem::path& path);
@@ -50,6 +57,7 @@ class MemoryFileWriter final : public FileWriter {
     std::map<std::string, Refusal> refusals_;  // by absolute path
     std::map<std::string, std::string> failures_;
     std::map<std::string, std::string> meanwhile_;
+    std::map<std::pair<std::string, Intent>, ObstacleFound> obstacles_;
 };
 
 }  // namespace ostrelle::tool

@@ -26,7 +26,9 @@ using ostrelle::tool::FileState;
 using ostrelle::tool::FileWriter;
 using ostrelle::tool::FixConfiguration;
 using ostrelle::tool::FixOutcome;
+using ostrelle::tool::Intent;
 using ostrelle::tool::Json;
+using ostrelle::tool::ObstacleFound;
 using ostrelle::tool::Refusal;
 
 constexpr char kSlips[] =
@@ -68,6 +70,9 @@ class SystemWriter : public FileWriter {
         return system_.WriteInPlace(path, read, bytes, error);
     }
     void Remove(const fs::path& path) override { system_.Remove(path); }
+    ObstacleFound FindObstacle(const fs::path& path, Intent intent) override {
+        return system_.FindObstacle(path, intent);
+    }
 
   private:
     FileWriter& system_ = ostrelle::tool::SystemFileWriter();

@@ -17,7 +17,9 @@ using ostrelle::tool::CreatedUnderFreeName;
 using ostrelle::tool::FileAsRead;
 using ostrelle::tool::FileState;
 using ostrelle::tool::FileWriter;
+using ostrelle::tool::Intent;
 using ostrelle::tool::kFreeNamesTried;
+using ostrelle::tool::ObstacleFound;
 using ostrelle::tool::Refusal;
 
 // Names taken up to a count, then one create that succeeds or fails; each
@@ -59,6 +61,7 @@ class ScriptedWriter final : public FileWriter {
         return Written::Failed;
     }
     void Remove(const fs::path&) override {}
+    ObstacleFound FindObstacle(const fs::path&, Intent) override { return {}; }
 
   private:
     std::size_t looked_ = 0;
