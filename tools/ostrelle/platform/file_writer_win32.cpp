@@ -161,22 +161,22 @@ class Win32FileWriter final : public FileWriter {
 
     // The Read-only mark first, as an editor asks before it writes such a
     // file; then whether Windows lets this account open it for writing.
-    std::optional<Refusal> WhyNotWritable(const fs::path& path, std::string_view shown) override {
+    std::optional<Unwritable> WhyNotWritable(const fs::path& path) override {
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             return std::nullopt;
         }
+        Unwritable found;
+        found.permissions = Permissions::AccessLists;
         if (attributes & FILE_ATTRIBUTE_READONLY) {
-            return Refusal{std::string(shown) + " is read-only",
-                           "to let the fix write it, right-click it in Explorer, choose "
-                           "Properties, clear Read-only and press OK"};
+            found.bar = WriteBar::ReadOnly;
+            return found;
         }
         const Handle file(OpenExisting(path, GENERIC_WRITE, kShareAll));
         if (!file.IsOpen() && GetLastError() == ERROR_ACCESS_DENIED) {
-            return Refusal{"Windows does not let this account write " + std::string(shown),
-                           "to let the fix write it, right-click it in Explorer, choose "
-                           "Properties, and on the Security tab give your account the Write "
-                           "permission, or run the fix as an account that has it"};
+            found.bar = WriteBar::AccessDenied;
+            found.system = SystemMessage(ERROR_ACCESS_DENIED);
+            return found;
         }
         return std::nullopt;
     }

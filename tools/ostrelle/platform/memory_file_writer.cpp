@@ -8,8 +8,8 @@ namespace ostrelle::tool {
 
 namespace fs = std::filesystem;
 
-void MemoryFileWriter::Refuse(const fs::path& path, Refusal refusal) {
-    refusals_[Key(path)] = std::move(refusal);
+void MemoryFileWriter::Refuse(const fs::path& path, Unwritable why) {
+    refusals_[Key(path)] = std::move(why);
 }
 
 void MemoryFileWriter::FailWrites(const fs::path& path, std::string error) {
@@ -38,7 +38,7 @@ std::optional<FileState> MemoryFileWriter::State(const fs::path& path) {
     return state;
 }
 
-std::optional<Refusal> MemoryFileWriter::WhyNotWritable(const fs::path& path, std::string_view) {
+std::optional<Unwritable> MemoryFileWriter::WhyNotWritable(const fs::path& path) {
     const auto found = refusals_.find(Key(path));
     if (found == refusals_.end()) {
         return std::nullopt;

@@ -20,7 +20,7 @@ class MemoryFileWriter final : public FileWriter {
     explicit MemoryFileWriter(MemoryFileAccess& files) : files_(files) {}
 
     // WhyNotWritable gives this for the path, as for a read-only file.
-    void Refuse(const std::filesystem::path& path, Refusal refusal);
+    void Refuse(const std::filesystem::path& path, Unwritable why);
     // Every write to the path fails with this error, as when another program
     // holds the file.
     void FailWrites(const std::filesystem::path& path, std::string error);
@@ -34,8 +34,7 @@ class MemoryFileWriter final : public FileWriter {
     void Obstruct(const std::filesystem::path& path, Intent intent, ObstacleFound found);
 
     std::optional<FileState> State(const std::filesystem::path& path) override;
-    std::optional<Refusal> WhyNotWritable(const std::filesystem::path& path,
-                                          std::string_view shown) override;
+    std::optional<Unwritable> WhyNotWritable(const std::filesystem::path& path) override;
     bool MayGiveOwner(const FileState& like) override;
     Created CreateNew(const std::filesystem::path& path, std::string_view bytes,
                       const FileState& like, std::string& error) override;
@@ -54,7 +53,7 @@ class MemoryFileWriter final : public FileWriter {
     bool Holds(const std::filesystem::path& path, const FileAsRead& read);
 
     MemoryFileAccess& files_;
-    std::map<std::string, Refusal> refusals_;  // by absolute path
+    std::map<std::string, Unwritable> refusals_;  // by absolute path
     std::map<std::string, std::string> failures_;
     std::map<std::string, std::string> meanwhile_;
     std::map<std::pair<std::string, Intent>, ObstacleFound> obstacles_;
