@@ -72,12 +72,13 @@ FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::pat
     if (run.made.empty()) {
         return run;
     }
-    if (std::optional<Refusal> refusal = writer.WhyNotWritable(target, PathText(file))) {
+    if (const std::optional<Unwritable> found = writer.WhyNotWritable(target)) {
+        WriteRefusal refusal = WordRefusal(*found, PathText(file));
         run.made.clear();
         run.settled = true;
         run.refused = true;
-        run.error = refusal->why + "; nothing was written; " + refusal->how;
-        run.untouched = std::move(refusal->why);
+        run.error = refusal.why + "; nothing was written; " + refusal.how;
+        run.untouched = std::move(refusal.why);
         return run;
     }
     // A new file in its place would leave the other names with the old text,

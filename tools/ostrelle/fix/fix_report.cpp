@@ -1,6 +1,7 @@
 #include "ostrelle/fix/fix_report.h"
 
 #include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <utility>
 
@@ -30,7 +31,62 @@ Json FixFieldsJson(const FixOutcome& run) {
             {"inPlace", run.inPlace}};
 }
 
+// A name as a shell reads it: quoted when it holds anything but the plain
+// characters of file names.
+std::string ShellWord(std::string_view name) {
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view("._-/+,:@%").find(c) != std::string_view::npos;
+    });
+    if (plain && name.front() != '-') {
+        return std::string(name);
+    }
+    std::string quoted = name.front() == '-' ? "'./" : "'";
+    for (const char c : name) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+// Permission bits are changed with chmod, by the owner or root.
+WriteRefusal WordModeBitsRefusal(const Unwritable& found, std::string_view shown) {
+    const std::string chmod = "chmod u+w " + ShellWord(shown);
+    switch (found.bar) {
+        case WriteBar::ReadOnly:
+            return {std::string(shown) + " is read-only",
+                    "to let the fix write it, make it writable first, as its owner (" +
+                        found.owner + ") or root: " + chmod};
+        case WriteBar::ReadOnlyVolume:
+            return {std::string(shown) + " is on a read-only file system",
+                    "to let the fix write it, copy it where it can be written"};
+        case WriteBar::AccessDenied:
+            break;
+    }
+    return {found.account + " may not write " + std::string(shown) + ", which belongs to " +
+                found.owner,
+            "to let the fix write it, run the fix as its owner (" + found.owner +
+                "), making it writable first if need be: " + chmod};
+}
+
+// Windows players change the mark and the access lists in Explorer.
+WriteRefusal WordAccessListsRefusal(const Unwritable& found, std::string_view shown) {
+    if (found.bar == WriteBar::ReadOnly) {
+        return {std::string(shown) + " is read-only",
+                "to let the fix write it, right-click it in Explorer, choose Properties, clear "
+                "Read-only and press OK"};
+    }
+    return {"Windows does not let this account write " + std::string(shown),
+            "to let the fix write it, right-click it in Explorer, choose Properties, and on the "
+            "Security tab give your account the Write permission, or run the fix as an account "
+            "that has it"};
+}
+
 }  // namespace
+
+WriteRefusal WordRefusal(const Unwritable& found, std::string_view shown) {
+    return found.permissions == Permissions::ModeBits ? WordModeBitsRefusal(found, shown)
+                                                      : WordAccessListsRefusal(found, shown);
+}
 
 int FixOutcome::ExitStatus() const {
     return error.empty() ? report.ExitStatus() : ExitCode(ExitStatus::Failure);

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrelle/check/check.h"
 #include "ostrelle/common/json_part.h"
 #include "ostrelle/fix/fix.h"
+#include "ostrelle/platform/file_writer.h"
 
 namespace ostrelle::tool {
 
@@ -35,6 +37,15 @@ struct FixOutcome {
     // Whether the report belongs on the output: not after a failed write.
     bool HasReport() const;
 };
+
+// Why the fix may not write a file, and what a person can do about it.
+struct WriteRefusal {
+    std::string why;  // "Ostrelle.ini is read-only"
+    std::string how;  // "to let the fix write it, ..."
+};
+
+// What the system found, in words; `shown` names the file.
+WriteRefusal WordRefusal(const Unwritable& found, std::string_view shown);
 
 // What was fixed and where the original went, to stand above the report.
 std::string FormatFixSummary(const FixOutcome& run);

@@ -60,7 +60,7 @@ bool ReplaceAtomically(FileWriter& writer, const fs::path& target, const Planned
     if (written == FileWriter::Written::Changed) {
         error = copy.name + " changed while it was being replaced; run ostrelle again";
     } else {
-        error = Obstructed(target, copy.name, Intent::Replace, "replaced")
+        error = Obstructed(writer, target, copy.name, Intent::Replace, "replaced")
                     .value_or("cannot replace " + copy.name + ": " + why);
     }
     return false;
@@ -100,7 +100,7 @@ std::optional<PlannedCopy> PlanCopy(FileAccess& files, FileWriter& writer,
     if (!present) {
         // Unread, it could only be replaced blind, or refused later as changed.
         error =
-            Obstructed(game / entry->name, copy.name, Intent::Read, "read")
+            Obstructed(writer, game / entry->name, copy.name, Intent::Read, "read")
                 .value_or("cannot read " + copy.name + " in " + PathText(game) +
                           ": check its permissions, then run ostrelle again; nothing was changed");
         return std::nullopt;
@@ -170,14 +170,14 @@ std::optional<std::vector<PlannedCopy>> Plan(FileAccess& files, FileWriter& writ
 }
 
 // Every file that would be replaced is free, or nothing is changed.
-bool AllReplaceable(const fs::path& game, const std::vector<PlannedCopy>& plan,
+bool AllReplaceable(FileWriter& writer, const fs::path& game, const std::vector<PlannedCopy>& plan,
                     std::string& error) {
     for (const PlannedCopy& copy : plan) {
         if (copy.action != FileAction::Replaced) {
             continue;
         }
-        if (auto obstacle = Obstructed(game / PathFromUtf8(copy.name), copy.name, Intent::Replace,
-                                       "replaced")) {
+        if (auto obstacle = Obstructed(writer, game / PathFromUtf8(copy.name), copy.name,
+                                       Intent::Replace, "replaced")) {
             error = std::move(*obstacle);
             return false;
         }
@@ -189,13 +189,14 @@ bool AllReplaceable(const fs::path& game, const std::vector<PlannedCopy>& plan,
 
 InstallReport Install(FileAccess& files, FileWriter& writer, const InstallRequest& request) {
     InstallReport report = BeginReport(request, InstallKind::Install);
-    const std::optional<FolderListing> listing = ListGameFolder(files, request.game, report.error);
+    const std::optional<FolderListing> listing =
+        ListGameFolder(files, writer, request.game, report.error);
     if (!listing) {
         return report;
     }
     const std::optional<std::vector<PlannedCopy>> plan =
         Plan(files, writer, request, *listing, report.error);
-    if (!plan || !AllReplaceable(request.game, *plan, report.error)) {
+    if (!plan || !AllReplaceable(writer, request.game, *plan, report.error)) {
         return report;
     }
     for (const PlannedCopy& copy : *plan) {

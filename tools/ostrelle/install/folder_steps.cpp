@@ -18,9 +18,9 @@ std::string CloseTheGame(const std::string& name) {
 
 }  // namespace
 
-std::optional<std::string> Obstructed(const fs::path& path, const std::string& name, Intent intent,
-                                      const char* doing) {
-    const ObstacleFound found = FindObstacle(path, intent);
+std::optional<std::string> Obstructed(FileWriter& writer, const fs::path& path,
+                                      const std::string& name, Intent intent, const char* doing) {
+    const ObstacleFound found = writer.FindObstacle(path, intent);
     switch (found.kind) {
         case Obstacle::None:
             return std::nullopt;
@@ -42,12 +42,12 @@ std::optional<std::string> Obstructed(const fs::path& path, const std::string& n
     return "cannot open " + name + ": " + found.system + "; nothing was changed";
 }
 
-std::optional<FolderListing> ListGameFolder(FileAccess& files, const fs::path& game,
-                                            std::string& error) {
+std::optional<FolderListing> ListGameFolder(FileAccess& files, FileWriter& writer,
+                                            const fs::path& game, std::string& error) {
     FolderListing listing = files.ListFolder(game);
     if (!listing.listed) {
         const std::string folder = "the game folder " + PathText(game);
-        const ObstacleFound found = FindObstacle(game, Intent::Read);
+        const ObstacleFound found = writer.FindObstacle(game, Intent::Read);
         if (found.kind == Obstacle::InUse) {
             error = folder + " is held open by another program (" + found.system +
                     "): close the game, and programs that look into the folder, then run "

@@ -15,12 +15,12 @@ namespace ostrelle::tool {
 
 // What the system says stops name from being read, or replaced or removed
 // (`doing`), in words that say what to do; nothing when it names nothing.
-std::optional<std::string> Obstructed(const std::filesystem::path& path, const std::string& name,
-                                      Intent intent, const char* doing);
+std::optional<std::string> Obstructed(FileWriter& writer, const std::filesystem::path& path,
+                                      const std::string& name, Intent intent, const char* doing);
 
 // The game folder's listing, or why it is no game folder.
-std::optional<FolderListing> ListGameFolder(FileAccess& files, const std::filesystem::path& game,
-                                            std::string& error);
+std::optional<FolderListing> ListGameFolder(FileAccess& files, FileWriter& writer,
+                                            const std::filesystem::path& game, std::string& error);
 
 // The name an entry has in the folder, or the name itself when there is none.
 std::string NameInFolder(const FolderListing& listing, const char* name);

@@ -60,15 +60,16 @@ std::vector<std::string> ModulesLoaded(const DoctorReport& report) {
 
 InstallReport Uninstall(FileAccess& files, FileWriter& writer, const InstallRequest& request) {
     InstallReport report = BeginReport(request, InstallKind::Uninstall);
-    const std::optional<FolderListing> listing = ListGameFolder(files, request.game, report.error);
+    const std::optional<FolderListing> listing =
+        ListGameFolder(files, writer, request.game, report.error);
     if (!listing) {
         return report;
     }
     const DoctorReport before = Diagnose(files, request.game, request.package.toolVersion);
     const std::vector<std::string> removed = ModulesLoaded(before);
     for (const std::string& name : removed) {
-        if (auto obstacle =
-                Obstructed(request.game / PathFromUtf8(name), name, Intent::Replace, "removed")) {
+        if (auto obstacle = Obstructed(writer, request.game / PathFromUtf8(name), name,
+                                       Intent::Replace, "removed")) {
             report.error = std::move(*obstacle);
             return report;
         }
@@ -78,7 +79,7 @@ InstallReport Uninstall(FileAccess& files, FileWriter& writer, const InstallRequ
         if (!request.dryRun) {
             writer.Remove(file);
             if (writer.State(file)) {
-                report.error = Obstructed(file, name, Intent::Replace, "removed")
+                report.error = Obstructed(writer, file, name, Intent::Replace, "removed")
                                    .value_or("cannot remove " + name + " from " + report.folder +
                                              ": it may be in use by the running game; close the "
                                              "game first, then run ostrelle again");

@@ -37,10 +37,45 @@ struct FileAsRead {
     FileState state;
 };
 
-// Why a file may not be written, and what the player can do about it.
-struct Refusal {
-    std::string why;  // "Ostrelle.ini is read-only"
-    std::string how;  // "to let the fix write it, ..."
+// What keeps a file from being written, as the system sees it.
+enum class WriteBar : std::uint8_t {
+    ReadOnly,        // no write permission bits, or the Read-only attribute
+    ReadOnlyVolume,  // on a file system mounted read-only
+    AccessDenied,    // this account lacks the permission
+};
+
+// How the system grants writing, which decides what a person does to allow it.
+enum class Permissions : std::uint8_t {
+    ModeBits,     // owner, group and permission bits (POSIX)
+    AccessLists,  // the Read-only attribute and access lists (Windows)
+};
+
+// Why a file may not be written, with the facts a person needs to change it.
+struct Unwritable {
+    WriteBar bar = WriteBar::ReadOnly;
+    Permissions permissions = Permissions::ModeBits;
+    std::string owner;    // the file's owner, where the system names one
+    std::string account;  // the account this runs as, where the system names one
+    std::string system;   // the system's own words, where a call said no
+};
+
+// What the system says stands in the way of a file or folder.
+enum class Obstacle : std::uint8_t {
+    None,
+    InUse,         // another program holds it open without sharing it (Windows)
+    ReadOnly,      // the Read-only attribute, which stops a replace or removal (Windows)
+    AccessDenied,  // this account lacks the permission
+    Other,
+};
+
+struct ObstacleFound {
+    Obstacle kind = Obstacle::None;
+    std::string system;  // the system's words and number: "Access is denied (5)"
+};
+
+enum class Intent : std::uint8_t {
+    Read,     // a file's bytes, or a folder's listing
+    Replace,  // putting another file in its place, or removing it
 };
 
 class FileWriter {
@@ -54,9 +89,8 @@ class FileWriter {
     // Nothing when the file cannot be looked at.
     virtual std::optional<FileState> State(const std::filesystem::path& path) = 0;
 
-    // Nothing when the file may be written. `shown` names it in the text.
-    virtual std::optional<Refusal> WhyNotWritable(const std::filesystem::path& path,
-                                                  std::string_view shown) = 0;
+    // Nothing when the file may be written.
+    virtual std::optional<Unwritable> WhyNotWritable(const std::filesystem::path& path) = 0;
 
     // Whether a new file can be given like's owner and group.
     virtual bool MayGiveOwner(const FileState& like) = 0;
@@ -84,6 +118,10 @@ class FileWriter {
                                  std::string_view bytes, std::string& error) = 0;
 
     virtual void Remove(const std::filesystem::path& path) = 0;
+
+    // Asks the system, before an operation or after one failed, what would
+    // stop it: the attributes first, then an open as the operation opens.
+    virtual ObstacleFound FindObstacle(const std::filesystem::path& path, Intent intent) = 0;
 };
 
 // What the old file is called when Replace could not take it away: Windows
@@ -97,28 +135,5 @@ inline std::filesystem::path LeftoverName(const std::filesystem::path& path, int
 }
 
 FileWriter& SystemFileWriter();
-
-// What the system says stands in the way of a file or folder.
-enum class Obstacle : std::uint8_t {
-    None,
-    InUse,         // another program holds it open without sharing it (Windows)
-    ReadOnly,      // the Read-only attribute, which stops a replace or removal (Windows)
-    AccessDenied,  // this account lacks the permission
-    Other,
-};
-
-struct ObstacleFound {
-    Obstacle kind = Obstacle::None;
-    std::string system;  // the system's words and number: "Access is denied (5)"
-};
-
-enum class Intent : std::uint8_t {
-    Read,     // a file's bytes, or a folder's listing
-    Replace,  // putting another file in its place, or removing it
-};
-
-// Asks the system, before an operation or after one failed, what would stop
-// it: the attributes first, then an open as the operation opens.
-ObstacleFound FindObstacle(const std::filesystem::path& path, Intent intent);
 
 }  // namespace ostrelle::tool

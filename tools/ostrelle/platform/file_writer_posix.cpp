@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -121,23 +120,6 @@ bool InGroup(gid_t group) {
     return got > 0 && std::find(groups.begin(), groups.begin() + got, group) != groups.end();
 }
 
-// A name as a shell reads it: quoted when it holds anything but the plain
-// characters of file names.
-std::string ShellWord(std::string_view name) {
-    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
-               std::string_view("._-/+,:@%").find(c) != std::string_view::npos;
-    });
-    if (plain && name.front() != '-') {
-        return std::string(name);
-    }
-    std::string quoted = name.front() == '-' ? "'./" : "'";
-    for (const char c : name) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
-
 class PosixFileWriter final : public FileWriter {
   public:
     std::optional<FileState> State(const fs::path& path) override {
@@ -150,27 +132,23 @@ class PosixFileWriter final : public FileWriter {
 
     // Root may write any file, so the write bits are asked as well: a file
     // without them is marked read-only, and an editor asks before it writes one.
-    std::optional<Refusal> WhyNotWritable(const fs::path& path, std::string_view shown) override {
+    std::optional<Unwritable> WhyNotWritable(const fs::path& path) override {
         struct stat status {};
         if (::stat(path.c_str(), &status) != 0) {
             return std::nullopt;
         }
-        const std::string owner = UserName(status.st_uid);
-        const std::string chmod = "chmod u+w " + ShellWord(shown);
+        Unwritable found;
+        found.permissions = Permissions::ModeBits;
+        found.owner = UserName(status.st_uid);
+        found.account = UserName(::geteuid());
         if ((status.st_mode & 0222) == 0) {
-            return Refusal{std::string(shown) + " is read-only",
-                           "to let the fix write it, make it writable first, as its owner (" +
-                               owner + ") or root: " + chmod};
+            found.bar = WriteBar::ReadOnly;
+            return found;
         }
         if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0 && errno != ENOENT) {
-            if (errno == EROFS) {
-                return Refusal{std::string(shown) + " is on a read-only file system",
-                               "to let the fix write it, copy it where it can be written"};
-            }
-            return Refusal{UserName(::geteuid()) + " may not write " + std::string(shown) +
-                               ", which belongs to " + owner,
-                           "to let the fix write it, run the fix as its owner (" + owner +
-                               "), making it writable first if need be: " + chmod};
+            found.bar = errno == EROFS ? WriteBar::ReadOnlyVolume : WriteBar::AccessDenied;
+            found.system = LastError();
+            return found;
         }
         return std::nullopt;
     }
@@ -250,6 +228,29 @@ class PosixFileWriter final : public FileWriter {
     }
 
     void Remove(const fs::path& path) override { ::unlink(path.c_str()); }
+
+    // Replacing or removing a name writes its folder, not the file.
+    ObstacleFound FindObstacle(const fs::path& path, Intent intent) override {
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0) {
+            return {};
+        }
+        const bool folder = S_ISDIR(info.st_mode);
+        fs::path asked = path;
+        int mode = folder ? R_OK | X_OK : R_OK;
+        if (intent == Intent::Replace) {
+            std::error_code error;
+            const fs::path absolute = fs::absolute(path, error);
+            asked = error ? path.parent_path() : absolute.parent_path();
+            mode = W_OK | X_OK;
+        }
+        if (::faccessat(AT_FDCWD, asked.empty() ? "." : asked.c_str(), mode, AT_EACCESS) == 0) {
+            return {};
+        }
+        const int code = errno;
+        const bool denied = code == EACCES || code == EPERM || code == EROFS;
+        return {denied ? Obstacle::AccessDenied : Obstacle::Other, std::strerror(code)};
+    }
 };
 
 }  // namespace
@@ -257,29 +258,6 @@ class PosixFileWriter final : public FileWriter {
 FileWriter& SystemFileWriter() {
     static PosixFileWriter writer;
     return writer;
-}
-
-// Replacing or removing a name writes its folder, not the file.
-ObstacleFound FindObstacle(const fs::path& path, Intent intent) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
-        return {};
-    }
-    const bool folder = S_ISDIR(info.st_mode);
-    fs::path asked = path;
-    int mode = folder ? R_OK | X_OK : R_OK;
-    if (intent == Intent::Replace) {
-        std::error_code error;
-        const fs::path absolute = fs::absolute(path, error);
-        asked = error ? path.parent_path() : absolute.parent_path();
-        mode = W_OK | X_OK;
-    }
-    if (::faccessat(AT_FDCWD, asked.empty() ? "." : asked.c_str(), mode, AT_EACCESS) == 0) {
-        return {};
-    }
-    const int code = errno;
-    const bool denied = code == EACCES || code == EPERM || code == EROFS;
-    return {denied ? Obstacle::AccessDenied : Obstacle::Other, std::strerror(code)};
 }
 
 }  // namespace ostrelle::tool

@@ -161,22 +161,22 @@ class Win32FileWriter final : public FileWriter {
 
     // The Read-only mark first, as an editor asks before it writes such a
     // file; then whether Windows lets this account open it for writing.
-    std::optional<Refusal> WhyNotWritable(const fs::path& path, std::string_view shown) override {
+    std::optional<Unwritable> WhyNotWritable(const fs::path& path) override {
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
             return std::nullopt;
         }
+        Unwritable found;
+        found.permissions = Permissions::AccessLists;
         if (attributes & FILE_ATTRIBUTE_READONLY) {
-            return Refusal{std::string(shown) + " is read-only",
-                           "to let the fix write it, right-click it in Explorer, choose "
-                           "Properties, clear Read-only and press OK"};
+            found.bar = WriteBar::ReadOnly;
+            return found;
         }
         const Handle file(OpenExisting(path, GENERIC_WRITE, kShareAll));
         if (!file.IsOpen() && GetLastError() == ERROR_ACCESS_DENIED) {
-            return Refusal{"Windows does not let this account write " + std::string(shown),
-                           "to let the fix write it, right-click it in Explorer, choose "
-                           "Properties, and on the Security tab give your account the Write "
-                           "permission, or run the fix as an account that has it"};
+            found.bar = WriteBar::AccessDenied;
+            found.system = SystemMessage(ERROR_ACCESS_DENIED);
+            return found;
         }
         return std::nullopt;
     }
@@ -269,6 +269,37 @@ class Win32FileWriter final : public FileWriter {
     }
 
     void Remove(const fs::path& path) override { DeleteFileW(path.c_str()); }
+
+    // The attributes first: Windows refuses to replace or remove a read-only
+    // file with the same "Access is denied" as it gives an account without the
+    // permission. Then the open the operation makes, as a program that holds the
+    // file without sharing stops it with a sharing violation.
+    ObstacleFound FindObstacle(const fs::path& path, Intent intent) override {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            return {};
+        }
+        const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (intent == Intent::Replace && !folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+            return {Obstacle::ReadOnly, "the Read-only attribute is set"};
+        }
+        const DWORD access = intent == Intent::Read ? GENERIC_READ : GENERIC_READ | DELETE;
+        const Handle file(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+        if (file.IsOpen()) {
+            return {};
+        }
+        const DWORD code = GetLastError();
+        switch (code) {
+            case ERROR_SHARING_VIOLATION:
+            case ERROR_LOCK_VIOLATION:
+                return {Obstacle::InUse, SystemMessage(code)};
+            case ERROR_ACCESS_DENIED:
+                return {Obstacle::AccessDenied, SystemMessage(code)};
+            default:
+                return {Obstacle::Other, SystemMessage(code)};
+        }
+    }
 };
 
 }  // namespace
@@ -276,37 +307,6 @@ class Win32FileWriter final : public FileWriter {
 FileWriter& SystemFileWriter() {
     static Win32FileWriter writer;
     return writer;
-}
-
-// The attributes first: Windows refuses to replace or remove a read-only
-// file with the same "Access is denied" as it gives an account without the
-// permission. Then the open the operation makes, as a program that holds the
-// file without sharing stops it with a sharing violation.
-ObstacleFound FindObstacle(const fs::path& path, Intent intent) {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        return {};
-    }
-    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (intent == Intent::Replace && !folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-        return {Obstacle::ReadOnly, "the Read-only attribute is set"};
-    }
-    const DWORD access = intent == Intent::Read ? GENERIC_READ : GENERIC_READ | DELETE;
-    const Handle file(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (file.IsOpen()) {
-        return {};
-    }
-    const DWORD code = GetLastError();
-    switch (code) {
-        case ERROR_SHARING_VIOLATION:
-        case ERROR_LOCK_VIOLATION:
-            return {Obstacle::InUse, SystemMessage(code)};
-        case ERROR_ACCESS_DENIED:
-            return {Obstacle::AccessDenied, SystemMessage(code)};
-        default:
-            return {Obstacle::Other, SystemMessage(code)};
-    }
 }
 
 }  // namespace ostrelle::tool

@@ -8,8 +8,8 @@ namespace ostrelle::tool {
 
 namespace fs = std::filesystem;
 
-void MemoryFileWriter::Refuse(const fs::path& path, Refusal refusal) {
-    refusals_[Key(path)] = std::move(refusal);
+void MemoryFileWriter::Refuse(const fs::path& path, Unwritable why) {
+    refusals_[Key(path)] = std::move(why);
 }
 
 void MemoryFileWriter::FailWrites(const fs::path& path, std::string error) {
@@ -18,6 +18,10 @@ void MemoryFileWriter::FailWrites(const fs::path& path, std::string error) {
 
 void MemoryFileWriter::WriteMeanwhile(const fs::path& path, std::string bytes) {
     meanwhile_[Key(path)] = std::move(bytes);
+}
+
+void MemoryFileWriter::Obstruct(const fs::path& path, Intent intent, ObstacleFound found) {
+    obstacles_[{Key(path), intent}] = std::move(found);
 }
 
 std::optional<FileState> MemoryFileWriter::State(const fs::path& path) {
@@ -34,7 +38,7 @@ std::optional<FileState> MemoryFileWriter::State(const fs::path& path) {
     return state;
 }
 
-std::optional<Refusal> MemoryFileWriter::WhyNotWritable(const fs::path& path, std::string_view) {
+std::optional<Unwritable> MemoryFileWriter::WhyNotWritable(const fs::path& path) {
     const auto found = refusals_.find(Key(path));
     if (found == refusals_.end()) {
         return std::nullopt;
@@ -86,7 +90,14 @@ FileWriter::Written MemoryFileWriter::WriteInPlace(const fs::path& path, const F
 }
 
 void MemoryFileWriter::Remove(const fs::path& path) {
-    files_.Remove(path);
+    if (FindObstacle(path, Intent::Replace).kind == Obstacle::None) {
+        files_.Remove(path);
+    }
+}
+
+ObstacleFound MemoryFileWriter::FindObstacle(const fs::path& path, Intent intent) {
+    const auto found = obstacles_.find({Key(path), intent});
+    return found == obstacles_.end() ? ObstacleFound{} : found->second;
 }
 
 std::string MemoryFileWriter::Key(const fs::path& path) {
@@ -100,6 +111,10 @@ std::optional<std::string> MemoryFileWriter::BeforeWrite(const fs::path& path) {
     }
     if (const auto failure = failures_.find(Key(path)); failure != failures_.end()) {
         return failure->second;
+    }
+    if (const ObstacleFound found = FindObstacle(path, Intent::Replace);
+        found.kind != Obstacle::None) {
+        return found.system;
     }
     return std::nullopt;
 }

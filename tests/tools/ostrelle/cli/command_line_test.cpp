@@ -262,9 +262,14 @@ INSTANTIATE_TEST_SUITE_P(
                          kSlip},
         HandedWriterCase{"Refused",
                          [](ostrelle::tool::MemoryFileWriter& writer) {
-                             writer.Refuse(kMemoryIni, {"it is read-only", "make it writable"});
+                             writer.Refuse(kMemoryIni,
+                                           {ostrelle::tool::WriteBar::ReadOnly,
+                                            ostrelle::tool::Permissions::AccessLists, "", "", ""});
                          },
-                         2, "ostrelle: it is read-only; nothing was written; make it writable\n",
+                         2,
+                         "ostrelle: /memory/Ostrelle.ini is read-only; nothing was written; to let "
+                         "the fix write it, right-click it in Explorer, choose Properties, clear "
+                         "Read-only and press OK\n",
                          kSlip, std::nullopt},
         HandedWriterCase{"HeldByAnotherProgram",
                          [](ostrelle::tool::MemoryFileWriter& writer) {

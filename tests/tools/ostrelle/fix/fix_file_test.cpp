@@ -26,8 +26,10 @@ using ostrelle::tool::FileState;
 using ostrelle::tool::FileWriter;
 using ostrelle::tool::FixConfiguration;
 using ostrelle::tool::FixOutcome;
+using ostrelle::tool::Intent;
 using ostrelle::tool::Json;
-using ostrelle::tool::Refusal;
+using ostrelle::tool::ObstacleFound;
+using ostrelle::tool::Unwritable;
 
 constexpr char kSlips[] =
     "\xEF\xBB\xBF"
@@ -51,8 +53,8 @@ class FixFile : public testing::Test {
 class SystemWriter : public FileWriter {
   public:
     std::optional<FileState> State(const fs::path& path) override { return system_.State(path); }
-    std::optional<Refusal> WhyNotWritable(const fs::path& path, std::string_view shown) override {
-        return system_.WhyNotWritable(path, shown);
+    std::optional<Unwritable> WhyNotWritable(const fs::path& path) override {
+        return system_.WhyNotWritable(path);
     }
     bool MayGiveOwner(const FileState& like) override { return system_.MayGiveOwner(like); }
     Created CreateNew(const fs::path& path, std::string_view bytes, const FileState& like,
@@ -68,6 +70,9 @@ class SystemWriter : public FileWriter {
         return system_.WriteInPlace(path, read, bytes, error);
     }
     void Remove(const fs::path& path) override { system_.Remove(path); }
+    ObstacleFound FindObstacle(const fs::path& path, Intent intent) override {
+        return system_.FindObstacle(path, intent);
+    }
 
   private:
     FileWriter& system_ = ostrelle::tool::SystemFileWriter();

@@ -13,6 +13,7 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/install/install.h"
 #include "ostrelle/platform/memory_file_access.h"
+#include "ostrelle/platform/memory_file_writer.h"
 #include "ostrelle/platform/memory_settings.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/game_folder.h"
@@ -327,8 +328,8 @@ TEST(InstallInMemory, RefusesAModuleItCannotRead) {
     request.game = "/game";
     request.package.folder = "/package";
     request.package.toolVersion = kToolVersion;
-    const InstallReport run =
-        ostrelle::tool::Install(files, ostrelle::tool::SystemFileWriter(), request);
+    ostrelle::tool::MemoryFileWriter writer(files);
+    const InstallReport run = ostrelle::tool::Install(files, writer, request);
     EXPECT_NE(run.error.find("cannot read Ostrelle.asi"), std::string::npos) << run.error;
     EXPECT_EQ(run.ExitStatus(), 3);
     EXPECT_TRUE(run.files.empty());

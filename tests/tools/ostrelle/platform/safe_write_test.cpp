@@ -17,8 +17,10 @@ using ostrelle::tool::CreatedUnderFreeName;
 using ostrelle::tool::FileAsRead;
 using ostrelle::tool::FileState;
 using ostrelle::tool::FileWriter;
+using ostrelle::tool::Intent;
 using ostrelle::tool::kFreeNamesTried;
-using ostrelle::tool::Refusal;
+using ostrelle::tool::ObstacleFound;
+using ostrelle::tool::Unwritable;
 
 // Names taken up to a count, then one create that succeeds or fails; each
 // look at a file's state sees the next of a list of modification times.
@@ -34,9 +36,7 @@ class ScriptedWriter final : public FileWriter {
         state.modified = stamps.at(looked_++);
         return state;
     }
-    std::optional<Refusal> WhyNotWritable(const fs::path&, std::string_view) override {
-        return std::nullopt;
-    }
+    std::optional<Unwritable> WhyNotWritable(const fs::path&) override { return std::nullopt; }
     bool MayGiveOwner(const FileState&) override { return true; }
     Created CreateNew(const fs::path& path, std::string_view, const FileState&,
                       std::string& error) override {
@@ -59,6 +59,7 @@ class ScriptedWriter final : public FileWriter {
         return Written::Failed;
     }
     void Remove(const fs::path&) override {}
+    ObstacleFound FindObstacle(const fs::path&, Intent) override { return {}; }
 
   private:
     std::size_t looked_ = 0;
