@@ -32,6 +32,19 @@ class SetupFolderChoice : public testing::Test {
                                     "SteamPath", steam);
     }
 
+    // Another game: in a second Steam folder on Linux, from the Rockstar
+    // Games Launcher on Windows, where the registry holds one Steam folder.
+    void RecordAnotherGame() {
+        if (ostrelle::tool::ThisSystem() == ostrelle::tool::SystemKind::Linux) {
+            RecordSteamGame("/home/ana/snap/steam/common/.local/share/Steam");
+            return;
+        }
+        files_.AddFile("/Games/Rockstar/RDR2/RDR2.exe", "MZ");
+        settings_.SetRegistryString(RegistryRoot::LocalMachine,
+                                    "SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2",
+                                    "InstallFolder", "/Games/Rockstar/RDR2");
+    }
+
     SetupFolder Choose(const fs::path& own) { return ChooseSetupFolder(files_, settings_, own); }
 
     MemoryFileAccess files_;
@@ -58,6 +71,15 @@ TEST_F(SetupFolderChoice, TheLaunchersGameWhenItsOwnHoldsNone) {
     EXPECT_EQ(chosen.folder->generic_string(), kSteamGame);
     ASSERT_EQ(chosen.found.size(), 1U);
     EXPECT_NE(chosen.found[0].where.find("Steam"), std::string::npos) << chosen.found[0].where;
+}
+
+TEST_F(SetupFolderChoice, SeveralAreOfferedAndNoneChosen) {
+    RecordSteamGame(kSteam);
+    RecordAnotherGame();
+    const SetupFolder chosen = Choose("/downloads/Ostrelle");
+    EXPECT_EQ(chosen.origin, FolderOrigin::Several);
+    EXPECT_FALSE(chosen.folder);
+    EXPECT_EQ(chosen.found.size(), 2U);
 }
 
 // A folder named RDR2.exe is no game.
