@@ -1,6 +1,6 @@
 #include "ostrelle/setup/weapon_edit.h"
 
-#include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <utility>
@@ -25,6 +25,16 @@ struct EditPlan {
     std::vector<LineFate> lines;  // by line of the file, from 0
     std::vector<std::string> atEnd;
 };
+
+// Where part stands in content, when it is a view into it.
+std::optional<std::size_t> OffsetIn(std::string_view content, std::string_view part) {
+    const std::less_equal<const char*> notAfter;
+    if (part.empty() || !notAfter(content.data(), part.data()) ||
+        !notAfter(part.data() + part.size(), content.data() + content.size())) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(part.data() - content.data());
+}
 
 std::string SwitchValue(Switch enabled) {
     return enabled == Switch::Off ? "0" : "1";
@@ -101,18 +111,19 @@ void SetSwitch(const ConfigurationReading& reading, const TextFile& file, Switch
         const std::string_view content = file.lines[line->number - 1].content;
         EditPlan::LineFate& fate = plan.lines[line->number - 1];
         fate.fate = EditPlan::Fate::Rewritten;
-        const auto offset = line->value.data() - content.data();
-        if (!line->value.empty() && offset >= 0 &&
-            static_cast<std::size_t>(offset) + line->value.size() <= content.size()) {
-            const auto at = static_cast<std::size_t>(offset);
-            fate.content = std::string(content.substr(0, at)) + value +
-                           std::string(content.substr(at + line->value.size()));
-        } else if (line->value.empty() && content.find('=') != std::string_view::npos) {
+        if (const std::optional<std::size_t> at = OffsetIn(content, line->value)) {
+            fate.content = std::string(content.substr(0, *at)) + value +
+                           std::string(content.substr(*at + line->value.size()));
+        } else if (content.find('=') == std::string_view::npos) {
+            fate.content = std::string(kSwitchKey) + '=' + value;
+        } else if (line->value.empty()) {
             const std::size_t at = content.rfind('=') + 1;
             fate.content =
                 std::string(content.substr(0, at)) + value + std::string(content.substr(at));
         } else {
-            fate.content = std::string(kSwitchKey) + '=' + value;
+            // The reader's value is a copy (it dropped a CR or NUL): the key
+            // stays as written, the value is written anew.
+            fate.content = std::string(content.substr(0, content.find('=') + 1)) + value;
         }
         return;
     }

@@ -101,6 +101,12 @@ const EditCase kEditCases[] = {
      Switch::On,
      "[general]\nenabled=1\n[Weapons]\nList=\n"},
     {"SwitchWithEmptyValue", "[General]\nENABLED=\n", {}, Switch::Off, "[General]\nENABLED=0\n"},
+    // The document reader drops the CR: the line keeps its key as written.
+    {"SwitchLineWithAStrayCarriageReturn",
+     "[General]\nENA\rBLED=1\n",
+     {},
+     Switch::Off,
+     "[General]\nENA\rBLED=0\n"},
     {"NoSwitchGoesUnderGeneral",
      "[General]\nVolume=3\n[Weapons]\nList=\nWEAPON_A\n",
      {"WEAPON_A"},
