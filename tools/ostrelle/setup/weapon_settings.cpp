@@ -56,7 +56,17 @@ std::optional<fs::path> CreateSettingsFile(FileWriter& writer, const fs::path& f
     return std::nullopt;
 }
 
+bool HoldsIgnoringCase(std::string_view text, const std::string& upperPart) {
+    return AsciiUpper(text).find(upperPart) != std::string::npos;
+}
+
 }  // namespace
+
+bool RowMatches(const WeaponRow& row, std::string_view filter) {
+    const std::string part = AsciiUpper(filter);
+    return HoldsIgnoringCase(row.label, part) || HoldsIgnoringCase(row.name, part) ||
+           HoldsIgnoringCase(row.group, part);
+}
 
 WeaponSettings::WeaponSettings(FileAccess& files, FileWriter& writer, fs::path file,
                                fs::path packageFile)

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ostrelle/common/result.h"
@@ -37,6 +38,10 @@ struct WeaponRow {
     // Readies its next shot itself: the module does nothing for it.
     bool ReadiesItself() const { return action == WeaponAction::Self; }
 };
+
+// Whether the row shows under the filter box's text: the text, in any case,
+// in its label, name or group; every row for an empty text.
+bool RowMatches(const WeaponRow& row, std::string_view filter);
 
 // Where the ticks came from.
 enum class Source : std::uint8_t {

@@ -10,6 +10,7 @@
 #include "ostrelle/check/check_reading.h"
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/memory_file_writer.h"
+#include "support/case_names.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ using ostrelle::tool::Switch;
 using ostrelle::tool::Tick;
 using ostrelle::tool::WeaponRow;
 using ostrelle::tool::WeaponSettings;
+using testing_support::PrintTo;
 
 const fs::path kGameIni = "/game/Ostrelle.ini";
 const fs::path kPackageIni = "/package/Ostrelle.ini";
@@ -92,6 +94,35 @@ TEST_F(SetupWeapons, RowsAreTickedAsTheModuleMatchesNames) {
     EXPECT_FALSE(settings.Changed());
     EXPECT_TRUE(settings.Message().empty()) << settings.Message();
 }
+
+struct FilterCase {
+    const char* name;
+    const char* filter;
+    bool shown;
+};
+
+class SetupWeaponFilter : public testing::TestWithParam<FilterCase> {};
+
+TEST_P(SetupWeaponFilter, MatchesLabelNameOrGroupInAnyCase) {
+    const WeaponRow carbine{"Carbine Repeater",
+                            "WEAPON_REPEATER_CARBINE",
+                            "repeater",
+                            ostrelle::tool::WeaponAction::ByHand,
+                            false,
+                            Tick::Off};
+    EXPECT_EQ(ostrelle::tool::RowMatches(carbine, GetParam().filter), GetParam().shown);
+}
+
+const FilterCase kFilterCases[] = {
+    {"Empty", "", true},
+    {"Label", "carbine rep", true},
+    {"Name", "weapon_repeater_c", true},
+    {"Group", "REPEATER", true},
+    {"Elsewhere", "lemat", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupWeaponFilter, testing::ValuesIn(kFilterCases),
+                         testing_support::CaseName());
 
 TEST_F(SetupWeapons, TickingBackAndForthIsNoChange) {
     files_.AddFile(kGameIni, kGameFile);
