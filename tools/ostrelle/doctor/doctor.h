@@ -233,6 +233,14 @@ DoctorReport Diagnose(FileAccess& files, const std::filesystem::path& folder,
                       const std::optional<HeroicLaunch>& heroic = std::nullopt,
                       std::optional<std::int64_t> lastPlayed = std::nullopt);
 
+// What the report says of a part's state after its label, such as "found,
+// version 0.1.0" or "missing", for a program that shows the parts its own way.
+std::string PartStateText(const PartReport& part);
+
+// The report's last line, its verdict in plain words: "all is well: ...", or
+// how many parts are missing and how many warnings there are.
+std::string DoctorSummary(const DoctorReport& report);
+
 std::string FormatDoctor(const DoctorReport& report);
 std::string FormatDoctorJson(const DoctorReport& report);
 // The object FormatDoctorJson prints, for a command that nests it.

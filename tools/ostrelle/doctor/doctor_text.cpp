@@ -9,6 +9,44 @@
 #include "ostrelle/doctor/game_parts.h"
 
 namespace ostrelle::tool {
+
+std::string PartStateText(const PartReport& part) {
+    const bool namedApart = part.label != part.file;
+    switch (part.state) {
+        case PartState::Missing:
+            return "missing";
+        case PartState::Misplaced:
+            return "missing here, but found in " + PrintableWhole(part.elsewhere);
+        case PartState::NotAFile:
+            return "missing: " + PrintableWhole(part.file) + " here is not a file";
+        case PartState::NotOstrelle:
+            return "missing: " + PrintableWhole(part.file) + " here is not Ostrelle";
+        case PartState::Unreadable:
+            return std::string("found") + (namedApart ? ": " + PrintableWhole(part.file) : "") +
+                   ", but it cannot be read";
+        case PartState::Found:
+            break;
+    }
+    std::string text = "found";
+    if (namedApart) {
+        text += ": " + PrintableWhole(part.file);
+    }
+    if (part.image) {
+        switch (part.image->kind) {
+            case ImageKind::Versioned:
+                text += ", version " + part.image->version.Text();
+                break;
+            case ImageKind::NoVersion:
+                text += ", with no version resource";
+                break;
+            case ImageKind::NotPe:
+                text += ", but it is not a program file";
+                break;
+        }
+    }
+    return text;
+}
+
 namespace {
 
 constexpr std::size_t kLabelWidth = 20;
@@ -22,41 +60,7 @@ std::string Column(std::string label) {
 }
 
 std::string PartLine(const PartReport& part) {
-    std::string line = Column(part.label);
-    const bool namedApart = part.label != part.file;
-    switch (part.state) {
-        case PartState::Missing:
-            return line + "missing";
-        case PartState::Misplaced:
-            return line + "missing here, but found in " + PrintableWhole(part.elsewhere);
-        case PartState::NotAFile:
-            return line + "missing: " + PrintableWhole(part.file) + " here is not a file";
-        case PartState::NotOstrelle:
-            return line + "missing: " + PrintableWhole(part.file) + " here is not Ostrelle";
-        case PartState::Unreadable:
-            return line + "found" + (namedApart ? ": " + PrintableWhole(part.file) : "") +
-                   ", but it cannot be read";
-        case PartState::Found:
-            break;
-    }
-    line += "found";
-    if (namedApart) {
-        line += ": " + PrintableWhole(part.file);
-    }
-    if (part.image) {
-        switch (part.image->kind) {
-            case ImageKind::Versioned:
-                line += ", version " + part.image->version.Text();
-                break;
-            case ImageKind::NoVersion:
-                line += ", with no version resource";
-                break;
-            case ImageKind::NotPe:
-                line += ", but it is not a program file";
-                break;
-        }
-    }
-    return line;
+    return Column(part.label) + PartStateText(part);
 }
 
 // "    what: text", wrapped at blanks to the width of a console window, the
@@ -237,12 +241,19 @@ std::string Summary(const DoctorReport& report) {
 
 }  // namespace
 
+std::string DoctorSummary(const DoctorReport& report) {
+    if (!report.folderError.empty()) {
+        return "cannot look into this folder: " + report.folderError;
+    }
+    return Summary(report);
+}
+
 std::string FormatDoctor(const DoctorReport& report) {
     std::ostringstream out;
     out << "ostrelle " << report.toolVersion << " doctor: " << PrintableWhole(report.folder)
         << "\n\n";
     if (!report.folderError.empty()) {
-        out << "cannot look into this folder: " << report.folderError << '\n'
+        out << DoctorSummary(report) << '\n'
             << Note("fix", std::string("name the game folder, the one that holds ") + kGameFile +
                                ": ostrelle doctor \"GAME FOLDER\"");
         return out.str();
