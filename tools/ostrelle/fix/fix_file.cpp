@@ -11,34 +11,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Replacing a symbolic link would leave the file it names as it was.
-fs::path FileBehindLinks(FileAccess& files, const fs::path& file) {
-    if (files.IsSymbolicLink(file)) {
-        return files.FollowLinks(file).value_or(file);
-    }
-    return file;
-}
-
-// Under the first free name of file + suffix, file + suffix + 1, ...: a file
-// already there is never overwritten.
-std::optional<fs::path> CreateBeside(FileWriter& writer, const fs::path& file, const char* suffix,
-                                     std::string_view bytes, const FileState& like,
-                                     std::string& error) {
-    const CreatedUnderFreeName made = CreateUnderFreeName(writer, file, suffix, bytes, like);
-    switch (made.outcome) {
-        case CreatedUnderFreeName::Outcome::Created:
-            return made.path;
-        case CreatedUnderFreeName::Outcome::Failed:
-            error = "cannot write " + PathText(made.path) + ": " + made.why;
-            return std::nullopt;
-        case CreatedUnderFreeName::Outcome::AllTaken:
-            break;
-    }
-    error = "cannot write " + PathText(NumberedName(file, suffix, 0)) + ": it and " +
-            std::to_string(kFreeNamesTried - 1) + " numbered names after it are taken";
-    return std::nullopt;
-}
-
 // The file is read through its link, and watched where the writes go.
 FileAsRead ReadFixedFile(FileAccess& files, FileWriter& writer, const fs::path& file,
                          const fs::path& target) {
@@ -81,59 +53,47 @@ FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::pat
         run.untouched = std::move(refusal.why);
         return run;
     }
-    // A new file in its place would leave the other names with the old text,
-    // or take the owner of whoever runs the fix.
+    const Rewritten rewritten = RewriteText(writer, target, read, fixed.bytes, ".fixing");
     run.names = read.state.links;
-    run.inPlace = read.state.links > 1 || !writer.MayGiveOwner(read.state);
-    std::string error;
-    const std::optional<fs::path> backup =
-        CreateBeside(writer, target, ".bak", bytes, read.state, error);
-    if (!backup) {
-        run.error = error + "; nothing was written, and " + PathText(file) + " is as it was";
+    run.inPlace = rewritten.inPlace;
+    run.backup = PathText(rewritten.backup);
+    if (rewritten.outcome == Rewritten::Outcome::ChangedMeanwhile) {
+        run.error = ChangedMeanwhile(file);
         return run;
     }
-    run.backup = PathText(*backup);
-    if (run.inPlace) {
-        switch (writer.WriteInPlace(target, read, fixed.bytes, error)) {
-            case FileWriter::Written::Yes:
-                break;
-            case FileWriter::Written::Changed:
-                writer.Remove(*backup);
-                run.backup.clear();
-                run.error = ChangedMeanwhile(file);
-                return run;
-            case FileWriter::Written::Failed:
-                run.error = "cannot write " + PathText(file) + " in place: " + error +
-                            "; its backup " + run.backup + " holds the original";
-                return run;
-        }
-        run.report = CheckConfiguration(files, file);
+    if (rewritten.outcome != Rewritten::Outcome::Written) {
+        run.error = WordRewriteFailure(rewritten, file);
         return run;
-    }
-    const std::optional<fs::path> fresh =
-        CreateBeside(writer, target, ".fixing", fixed.bytes, read.state, error);
-    if (!fresh) {
-        run.error =
-            error + "; " + PathText(file) + " is as it was, and so is its backup " + run.backup;
-        return run;
-    }
-    switch (writer.Replace(*fresh, target, read, error)) {
-        case FileWriter::Written::Yes:
-            break;
-        case FileWriter::Written::Changed:
-            writer.Remove(*fresh);
-            writer.Remove(*backup);
-            run.backup.clear();
-            run.error = ChangedMeanwhile(file);
-            return run;
-        case FileWriter::Written::Failed:
-            writer.Remove(*fresh);
-            run.error = "cannot replace " + PathText(file) + ": " + error +
-                        "; it is as it was, and so is its backup " + run.backup;
-            return run;
     }
     run.report = CheckConfiguration(files, file);
     return run;
+}
+
+std::string WordRewriteFailure(const Rewritten& rewritten, const fs::path& file) {
+    const CreatedUnderFreeName& made = rewritten.failedCreate;
+    const std::string notMade = made.outcome == CreatedUnderFreeName::Outcome::AllTaken
+                                    ? "cannot write " + PathText(made.path) + ": it and " +
+                                          std::to_string(kFreeNamesTried - 1) +
+                                          " numbered names after it are taken"
+                                    : "cannot write " + PathText(made.path) + ": " + made.why;
+    const std::string backup = PathText(rewritten.backup);
+    switch (rewritten.outcome) {
+        case Rewritten::Outcome::NoBackup:
+            return notMade + "; nothing was written, and " + PathText(file) + " is as it was";
+        case Rewritten::Outcome::NoFresh:
+            return notMade + "; " + PathText(file) + " is as it was, and so is its backup " +
+                   backup;
+        case Rewritten::Outcome::InPlaceFailed:
+            return "cannot write " + PathText(file) + " in place: " + rewritten.why +
+                   "; its backup " + backup + " holds the original";
+        case Rewritten::Outcome::ReplaceFailed:
+            return "cannot replace " + PathText(file) + ": " + rewritten.why +
+                   "; it is as it was, and so is its backup " + backup;
+        case Rewritten::Outcome::Written:
+        case Rewritten::Outcome::ChangedMeanwhile:
+            break;
+    }
+    return std::string();
 }
 
 }  // namespace ostrelle::tool

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "ostrelle/fix/fix_report.h"
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/file_writer.h"
+#include "ostrelle/platform/safe_write.h"
 
 namespace ostrelle::tool {
 
@@ -19,5 +21,9 @@ namespace ostrelle::tool {
 // file cannot be read.
 FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer,
                             const std::filesystem::path& file);
+
+// Why rewriting file failed, and where its original is, in the fix's words;
+// for an outcome other than a failure, nothing.
+std::string WordRewriteFailure(const Rewritten& rewritten, const std::filesystem::path& file);
 
 }  // namespace ostrelle::tool

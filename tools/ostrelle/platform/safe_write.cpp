@@ -66,4 +66,72 @@ std::optional<FileAsRead> ReadHoldingStill(
     return held;
 }
 
+fs::path FileBehindLinks(FileAccess& files, const fs::path& file) {
+    if (files.IsSymbolicLink(file)) {
+        return files.FollowLinks(file).value_or(file);
+    }
+    return file;
+}
+
+Rewritten RewriteText(FileWriter& writer, const fs::path& target, const FileAsRead& read,
+                      std::string_view bytes, std::string_view freshSuffix) {
+    Rewritten done;
+    done.inPlace = read.state.links > 1 || !writer.MayGiveOwner(read.state);
+    const CreatedUnderFreeName backup =
+        CreateUnderFreeName(writer, target, ".bak", read.bytes, read.state);
+    if (backup.outcome != CreatedUnderFreeName::Outcome::Created) {
+        done.outcome = Rewritten::Outcome::NoBackup;
+        done.failedCreate = backup;
+        if (backup.outcome == CreatedUnderFreeName::Outcome::AllTaken) {
+            done.failedCreate.path = NumberedName(target, ".bak", 0);
+        }
+        return done;
+    }
+    done.backup = backup.path;
+    if (done.inPlace) {
+        switch (writer.WriteInPlace(target, read, bytes, done.why)) {
+            case FileWriter::Written::Yes:
+                done.outcome = Rewritten::Outcome::Written;
+                break;
+            case FileWriter::Written::Changed:
+                writer.Remove(done.backup);
+                done.backup.clear();
+                done.outcome = Rewritten::Outcome::ChangedMeanwhile;
+                break;
+            case FileWriter::Written::Failed:
+                done.outcome = Rewritten::Outcome::InPlaceFailed;
+                break;
+        }
+        return done;
+    }
+    const CreatedUnderFreeName fresh =
+        CreateUnderFreeName(writer, target, freshSuffix, bytes, read.state);
+    if (fresh.outcome != CreatedUnderFreeName::Outcome::Created) {
+        done.outcome = Rewritten::Outcome::NoFresh;
+        done.failedCreate = fresh;
+        if (fresh.outcome == CreatedUnderFreeName::Outcome::AllTaken) {
+            done.failedCreate.path = NumberedName(target, freshSuffix, 0);
+        }
+        return done;
+    }
+    const FileWriter::Written written = writer.Replace(fresh.path, target, read, done.why);
+    if (written != FileWriter::Written::Yes) {
+        writer.Remove(fresh.path);
+    }
+    switch (written) {
+        case FileWriter::Written::Yes:
+            done.outcome = Rewritten::Outcome::Written;
+            break;
+        case FileWriter::Written::Changed:
+            writer.Remove(done.backup);
+            done.backup.clear();
+            done.outcome = Rewritten::Outcome::ChangedMeanwhile;
+            break;
+        case FileWriter::Written::Failed:
+            done.outcome = Rewritten::Outcome::ReplaceFailed;
+            break;
+    }
+    return done;
+}
+
 }  // namespace ostrelle::tool

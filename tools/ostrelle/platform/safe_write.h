@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/file_writer.h"
 
 namespace ostrelle::tool {
@@ -43,5 +44,38 @@ CreatedUnderFreeName CreateUnderFreeName(FileWriter& writer, const std::filesyst
 // before the write catches what is left. Nothing when read() has nothing.
 std::optional<FileAsRead> ReadHoldingStill(FileWriter& writer, const std::filesystem::path& watched,
                                            const std::function<std::optional<std::string>()>& read);
+
+// The file a symbolic link leads to, else file itself: replacing the link
+// would leave the file it names as it was.
+std::filesystem::path FileBehindLinks(FileAccess& files, const std::filesystem::path& file);
+
+// What writing a text file anew (RewriteText) came to.
+struct Rewritten {
+    enum class Outcome : std::uint8_t {
+        Written,           // the new bytes are in place; the backup holds the original
+        NoBackup,          // the backup could not be made; nothing was written
+        NoFresh,           // the new file beside it could not be made; the file is as it was
+        ChangedMeanwhile,  // another program wrote the file; nothing was written, no backup kept
+        InPlaceFailed,     // writing into the file failed; the backup holds the original
+        ReplaceFailed,     // putting the new file in its place failed; the file is as it was
+    };
+    Outcome outcome = Outcome::Written;
+    bool inPlace = false;          // written into the file rather than replaced
+    std::filesystem::path backup;  // empty when none is kept
+    // For NoBackup and NoFresh: what the create found; when every name was
+    // taken, the first of them.
+    CreatedUnderFreeName failedCreate;
+    std::string why;  // the system's words, for the two failures
+};
+
+// Writes bytes over target, whose bytes and state read holds, as a careful
+// editor writes: the original to a backup (".bak") that never overwrites
+// another, the new text to a file beside it (freshSuffix) put in target's
+// place in one step once target is seen to hold still what was read. A file
+// with more than one name, or whose owner a new file cannot be given, is
+// written in place instead, after the backup: a new file would leave the
+// other names with the old text, or take the owner of whoever runs this.
+Rewritten RewriteText(FileWriter& writer, const std::filesystem::path& target,
+                      const FileAsRead& read, std::string_view bytes, std::string_view freshSuffix);
 
 }  // namespace ostrelle::tool

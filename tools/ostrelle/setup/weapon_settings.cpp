@@ -9,6 +9,8 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/fix/fix.h"
+#include "ostrelle/fix/fix_file.h"
+#include "ostrelle/fix/fix_report.h"
 #include "ostrelle/fix/unified_diff.h"
 #include "ostrelle/platform/safe_write.h"
 
@@ -16,14 +18,6 @@ namespace ostrelle::tool {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Replacing a symbolic link would leave the file it names as it was.
-fs::path FileBehindSettingsLinks(FileAccess& files, const fs::path& file) {
-    if (files.IsSymbolicLink(file)) {
-        return files.FollowLinks(file).value_or(file);
-    }
-    return file;
-}
 
 // The file's bytes as the check reads them, and the reason when it cannot.
 std::optional<std::string> ReadSettingsFile(FileAccess& files, const fs::path& file,
@@ -34,26 +28,6 @@ std::optional<std::string> ReadSettingsFile(FileAccess& files, const fs::path& f
         why = error.what();
         return std::nullopt;
     }
-}
-
-// Under the first free name of file + suffix, file + suffix + 1, ...: a file
-// already there is never overwritten.
-std::optional<fs::path> CreateSettingsFile(FileWriter& writer, const fs::path& file,
-                                           const char* suffix, std::string_view bytes,
-                                           const FileState& like, std::string& error) {
-    const CreatedUnderFreeName made = CreateUnderFreeName(writer, file, suffix, bytes, like);
-    switch (made.outcome) {
-        case CreatedUnderFreeName::Outcome::Created:
-            return made.path;
-        case CreatedUnderFreeName::Outcome::Failed:
-            error = "cannot write " + PathText(made.path) + ": " + made.why;
-            return std::nullopt;
-        case CreatedUnderFreeName::Outcome::AllTaken:
-            break;
-    }
-    error = "cannot write " + PathText(NumberedName(file, suffix, 0)) + ": it and " +
-            std::to_string(kFreeNamesTried - 1) + " numbered names after it are taken";
-    return std::nullopt;
 }
 
 bool HoldsIgnoringCase(std::string_view text, const std::string& upperPart) {
@@ -94,7 +68,7 @@ void WeaponSettings::Load() {
                 "package's choice, and Save writes the file.";
         }
     } else {
-        const fs::path target = FileBehindSettingsLinks(files_, file_);
+        const fs::path target = FileBehindLinks(files_, file_);
         std::optional<FileAsRead> read =
             ReadHoldingStill(writer_, target, [&] { return ReadSettingsFile(files_, file_, why); });
         if (read) {
@@ -229,7 +203,6 @@ Result<SavePreview> WeaponSettings::Preview() const {
 
 Saved WeaponSettings::Save() {
     backup_.clear();
-    backupNeeded_ = false;
     if (source_ == Source::NotEditable) {
         return Saved::Failed;
     }
@@ -263,72 +236,26 @@ Saved WeaponSettings::Create(const std::string& bytes) {
     return Refuse("cannot write " + PathText(file_) + ": " + error + "; nothing was written");
 }
 
-// As `check --fix` writes: a new file in the old one's place, or, for a file
-// with more than one name or an owner a new file cannot be given, the bytes
-// into the file itself; the original goes to a backup first.
+// As `check --fix` writes, and in its words when it cannot.
 Saved WeaponSettings::Replace(const std::string& bytes) {
-    const fs::path target = FileBehindSettingsLinks(files_, file_);
+    const fs::path target = FileBehindLinks(files_, file_);
     const FileAsRead& read = loaded_.read;
-    if (std::optional<Refusal> refusal = writer_.WhyNotWritable(target, PathText(file_))) {
-        return Refuse(refusal->why + "; nothing was written; " + refusal->how);
+    if (const std::optional<Unwritable> found = writer_.WhyNotWritable(target)) {
+        const WriteRefusal refusal = WordRefusal(*found, PathText(file_));
+        return Refuse(refusal.why + "; nothing was written; " + refusal.how);
     }
     if (files_.ReadWhole(file_) != read.bytes) {
         return ChangedMeanwhile();
     }
-    std::string error;
-    const std::optional<fs::path> backup =
-        CreateSettingsFile(writer_, target, ".bak", read.bytes, read.state, error);
-    if (!backup) {
-        return Refuse(error + "; nothing was written, and " + PathText(file_) + " is as it was");
+    const Rewritten rewritten = RewriteText(writer_, target, read, bytes, ".saving");
+    backup_ = PathText(rewritten.backup);
+    if (rewritten.outcome == Rewritten::Outcome::Written) {
+        return Saved::Yes;
     }
-    backup_ = PathText(*backup);
-    const Saved saved = read.state.links > 1 || !writer_.MayGiveOwner(read.state)
-                            ? WriteInPlace(target, bytes)
-                            : PutInPlace(target, bytes);
-    if (saved == Saved::ChangedOnDisk || (saved == Saved::Failed && !backupNeeded_)) {
-        writer_.Remove(*backup);
-        backup_.clear();
+    if (rewritten.outcome == Rewritten::Outcome::ChangedMeanwhile) {
+        return ChangedMeanwhile();
     }
-    return saved;
-}
-
-Saved WeaponSettings::WriteInPlace(const fs::path& target, const std::string& bytes) {
-    std::string error;
-    switch (writer_.WriteInPlace(target, loaded_.read, bytes, error)) {
-        case FileWriter::Written::Yes:
-            return Saved::Yes;
-        case FileWriter::Written::Changed:
-            return ChangedMeanwhile();
-        case FileWriter::Written::Failed:
-            break;
-    }
-    // The file may hold part of the new text.
-    backupNeeded_ = true;
-    return Refuse("cannot write " + PathText(file_) + " in place: " + error + "; its backup " +
-                  backup_ + " holds the original");
-}
-
-Saved WeaponSettings::PutInPlace(const fs::path& target, const std::string& bytes) {
-    std::string error;
-    const std::optional<fs::path> fresh =
-        CreateSettingsFile(writer_, target, ".saving", bytes, loaded_.read.state, error);
-    if (!fresh) {
-        return Refuse(error + "; nothing was written, and " + PathText(file_) + " is as it was");
-    }
-    const FileWriter::Written written = writer_.Replace(*fresh, target, loaded_.read, error);
-    if (written != FileWriter::Written::Yes) {
-        writer_.Remove(*fresh);
-    }
-    switch (written) {
-        case FileWriter::Written::Yes:
-            return Saved::Yes;
-        case FileWriter::Written::Changed:
-            return ChangedMeanwhile();
-        case FileWriter::Written::Failed:
-            break;
-    }
-    return Refuse("cannot replace " + PathText(file_) + ": " + error +
-                  "; nothing was written, and it is as it was");
+    return Refuse(WordRewriteFailure(rewritten, file_));
 }
 
 Saved WeaponSettings::Refuse(std::string why) {

@@ -116,8 +116,6 @@ class WeaponSettings {
     Result<EditedText> Edited() const;
     Saved Create(const std::string& bytes);
     Saved Replace(const std::string& bytes);
-    Saved WriteInPlace(const std::filesystem::path& target, const std::string& bytes);
-    Saved PutInPlace(const std::filesystem::path& target, const std::string& bytes);
     Saved Refuse(std::string why);
     Saved ChangedMeanwhile();
 
@@ -131,7 +129,6 @@ class WeaponSettings {
     Source source_ = Source::File;
     std::string message_;
     std::string backup_;
-    bool backupNeeded_ = false;  // a failed write may have left part of the new text
 };
 
 }  // namespace ostrelle::tool

@@ -20,7 +20,6 @@ using ostrelle::tool::kReadAgainInGame;
 using ostrelle::tool::MemoryFileAccess;
 using ostrelle::tool::MemoryFileWriter;
 using ostrelle::tool::ReadListNames;
-using ostrelle::tool::Refusal;
 using ostrelle::tool::Saved;
 using ostrelle::tool::SavePreview;
 using ostrelle::tool::Source;
@@ -251,26 +250,31 @@ TEST_F(SetupWeapons, AFileMadeMeanwhileIsNotOverwritten) {
 
 TEST_F(SetupWeapons, ARefusedWriteLeavesTheFile) {
     files_.AddFile(kGameIni, kGameFile);
-    writer_.Refuse(kGameIni, Refusal{"Ostrelle.ini is read-only", "clear its Read-only box"});
+    writer_.Refuse(kGameIni, {ostrelle::tool::WriteBar::ReadOnly,
+                              ostrelle::tool::Permissions::AccessLists, "", "", ""});
     WeaponSettings settings = Open();
     settings.SetEnabled(Switch::Off);
     EXPECT_EQ(settings.Save(), Saved::Failed);
     EXPECT_EQ(settings.Message(),
-              "Ostrelle.ini is read-only; nothing was written; clear its Read-only box");
+              "/game/Ostrelle.ini is read-only; nothing was written; to let the fix write it, "
+              "right-click it in Explorer, choose Properties, clear Read-only and press OK");
     EXPECT_EQ(Bytes(kGameIni), kGameFile);
     EXPECT_EQ(files_.Kind("/game/Ostrelle.ini.bak").kind, FileKind::Missing);
     EXPECT_TRUE(settings.Changed());  // the ticks stay for another try
 }
 
-TEST_F(SetupWeapons, AFailedReplaceLeavesTheFileAndNoBackup) {
+// As `check --fix` does, the backup stays beside the file it is a copy of.
+TEST_F(SetupWeapons, AFailedReplaceLeavesTheFileAndItsBackup) {
     files_.AddFile(kGameIni, kGameFile);
     WeaponSettings settings = Open();
     settings.SetEnabled(Switch::Off);
     writer_.FailWrites(kGameIni, "in use");
     EXPECT_EQ(settings.Save(), Saved::Failed);
-    EXPECT_NE(settings.Message().find("in use"), std::string::npos) << settings.Message();
+    EXPECT_EQ(settings.Message(),
+              "cannot replace /game/Ostrelle.ini: in use; it is as it was, and so is its backup "
+              "/game/Ostrelle.ini.bak");
     EXPECT_EQ(Bytes(kGameIni), kGameFile);
-    EXPECT_EQ(files_.Kind("/game/Ostrelle.ini.bak").kind, FileKind::Missing);
+    EXPECT_EQ(Bytes("/game/Ostrelle.ini.bak"), kGameFile);
 }
 
 TEST_F(SetupWeapons, AFileSavedAsUtf16IsShownButNotEdited) {
