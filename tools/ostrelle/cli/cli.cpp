@@ -182,8 +182,24 @@ int Help(std::ostream& out) {
     return ExitCode(ExitStatus::AllWell);
 }
 
+// A file check cannot read: the error on err, and in JSON on out too when
+// asked for.
+int Unreadable(const ToolSystem& system, const std::string& file, const CommandArguments& parsed,
+               const Error& error) {
+    system.console.err << "ostrelle: " << error.message << '\n';
+    if (parsed.json) {
+        system.console.out << FormatErrorJson(file, error.message);
+    }
+    return ExitCode(error.status);
+}
+
 int Fix(const ToolSystem& system, const std::string& file, const CommandArguments& parsed) {
-    const FixOutcome run = FixConfiguration(system.files, system.writer, PathFromUtf8(file));
+    const Result<FixOutcome> fixed =
+        FixConfiguration(system.files, system.writer, PathFromUtf8(file));
+    if (!fixed.HasValue()) {
+        return Unreadable(system, file, parsed, fixed.Failure());
+    }
+    const FixOutcome& run = fixed.Value();
     if (!run.error.empty()) {
         system.console.err << "ostrelle: " << run.error << '\n';
     }
@@ -196,35 +212,32 @@ int Fix(const ToolSystem& system, const std::string& file, const CommandArgument
 }
 
 int PreviewFix(const ToolSystem& system, const std::string& file, const CommandArguments& parsed) {
-    const DryRun dryRun = DryRunFix(system.files, PathFromUtf8(file), file);
-    system.console.out << (parsed.json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
-    return dryRun.ExitStatus();
+    const Result<DryRun> dryRun = DryRunFix(system.files, PathFromUtf8(file), file);
+    if (!dryRun.HasValue()) {
+        return Unreadable(system, file, parsed, dryRun.Failure());
+    }
+    system.console.out << (parsed.json ? FormatDryRunJson(dryRun.Value())
+                                       : FormatDryRun(dryRun.Value()));
+    return dryRun.Value().ExitStatus();
 }
 
 int Check(const CommandCall& call, const ToolSystem& system) {
-    std::ostream& out = system.console.out;
-    std::ostream& err = system.console.err;
     const CommandArguments& parsed = call.arguments;
     if (parsed.dryRun && !parsed.fix) {
         return Usage(call, system.console,
                      UsageError("--dry-run shows what --fix would change, so it goes with --fix"));
     }
-    const bool json = parsed.json;
     const std::string file = parsed.operand.value_or(kConfigurationFile);
-    try {
-        if (parsed.fix) {
-            return parsed.dryRun ? PreviewFix(system, file, parsed) : Fix(system, file, parsed);
-        }
-        const CheckReport report = CheckConfiguration(system.files, PathFromUtf8(file));
-        out << (json ? FormatReportJson(report) : FormatReport(report));
-        return report.ExitStatus();
-    } catch (const CheckError& error) {
-        err << "ostrelle: " << error.what() << '\n';
-        if (json) {
-            out << FormatErrorJson(file, error.what());
-        }
-        return ExitCode(ExitStatus::Failure);
+    if (parsed.fix) {
+        return parsed.dryRun ? PreviewFix(system, file, parsed) : Fix(system, file, parsed);
     }
+    const Result<CheckReport> report = CheckConfiguration(system.files, PathFromUtf8(file));
+    if (!report.HasValue()) {
+        return Unreadable(system, file, parsed, report.Failure());
+    }
+    system.console.out << (parsed.json ? FormatReportJson(report.Value())
+                                       : FormatReport(report.Value()));
+    return report.Value().ExitStatus();
 }
 
 int Doctor(const CommandCall& call, const ToolSystem& system) {

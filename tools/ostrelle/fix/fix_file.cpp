@@ -1,6 +1,7 @@
 #include "ostrelle/fix/fix_file.h"
 
 #include <optional>
+#include <utility>
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/platform/file_access.h"
@@ -40,12 +41,32 @@ std::optional<fs::path> CreateBeside(FileWriter& writer, const fs::path& file, c
 }
 
 // The file is read through its link, and watched where the writes go.
-FileAsRead ReadFixedFile(FileAccess& files, FileWriter& writer, const fs::path& file,
-                         const fs::path& target) {
-    return ReadHoldingStill(
-               writer, target,
-               [&]() -> std::optional<std::string> { return ReadConfigurationFile(files, file); })
-        .value_or(FileAsRead{});
+Result<FileAsRead> ReadFixedFile(FileAccess& files, FileWriter& writer, const fs::path& file,
+                                 const fs::path& target) {
+    Error unreadable;
+    std::optional<FileAsRead> read =
+        ReadHoldingStill(writer, target, [&]() -> std::optional<std::string> {
+            Result<std::string> bytes = ReadConfigurationFile(files, file);
+            if (!bytes.HasValue()) {
+                unreadable = bytes.Failure();
+                return std::nullopt;
+            }
+            return std::move(bytes.Value());
+        });
+    if (!read) {
+        return unreadable;
+    }
+    return std::move(*read);
+}
+
+// The run with the report of the file as the fix left it.
+Result<FixOutcome> Rechecked(FileAccess& files, const fs::path& file, FixOutcome run) {
+    Result<CheckReport> report = CheckConfiguration(files, file);
+    if (!report.HasValue()) {
+        return report.Failure();
+    }
+    run.report = std::move(report.Value());
+    return run;
 }
 
 std::string ChangedMeanwhile(const fs::path& file) {
@@ -56,9 +77,13 @@ std::string ChangedMeanwhile(const fs::path& file) {
 
 }  // namespace
 
-FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& file) {
+Result<FixOutcome> FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& file) {
     const fs::path target = FileBehindLinks(files, file);
-    const FileAsRead read = ReadFixedFile(files, writer, file, target);
+    const Result<FileAsRead> readFile = ReadFixedFile(files, writer, file, target);
+    if (!readFile.HasValue()) {
+        return readFile.Failure();
+    }
+    const FileAsRead& read = readFile.Value();
     const std::string& bytes = read.bytes;
     FixOutcome run;
     run.report = CheckBytes(PathText(file), bytes);
@@ -106,8 +131,7 @@ FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::pat
                             "; its backup " + run.backup + " holds the original";
                 return run;
         }
-        run.report = CheckConfiguration(files, file);
-        return run;
+        return Rechecked(files, file, std::move(run));
     }
     const std::optional<fs::path> fresh =
         CreateBeside(writer, target, ".fixing", fixed.bytes, read.state, error);
@@ -131,8 +155,7 @@ FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::pat
                         "; it is as it was, and so is its backup " + run.backup;
             return run;
     }
-    run.report = CheckConfiguration(files, file);
-    return run;
+    return Rechecked(files, file, std::move(run));
 }
 
 }  // namespace ostrelle::tool

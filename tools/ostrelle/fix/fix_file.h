@@ -9,15 +9,17 @@
 
 #include <filesystem>
 
+#include "ostrelle/common/result.h"
 #include "ostrelle/fix/fix_report.h"
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/file_writer.h"
 
 namespace ostrelle::tool {
 
-// Reads through files and writes through writer. Throws CheckError when the
-// file cannot be read.
-FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer,
-                            const std::filesystem::path& file);
+// Reads through files and writes through writer. The error says why the file
+// cannot be read, before the fix or after it wrote; a failed write is in the
+// outcome.
+Result<FixOutcome> FixConfiguration(FileAccess& files, FileWriter& writer,
+                                    const std::filesystem::path& file);
 
 }  // namespace ostrelle::tool

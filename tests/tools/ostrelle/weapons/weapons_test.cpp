@@ -319,8 +319,9 @@ TEST(ListedNames, AKnownNameInLowerCaseGetsAtMostANoteMore) {
 // players know by a label, and only weapons it helps with.
 TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
     const CheckReport report = ostrelle::tool::CheckConfiguration(
-        ostrelle::tool::SystemFileAccess(),
-        fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini");
+                                   ostrelle::tool::SystemFileAccess(),
+                                   fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini")
+                                   .Value();
     EXPECT_EQ(CodeNames(report.findings), std::vector<std::string>{});
     std::vector<std::string> listed;
     for (const ostrelle::tool::ListedWeapon& weapon : report.weapons) {
