@@ -308,21 +308,18 @@ int Simulate(const CommandCall& call, const ToolSystem& system) {
     if (!ini.HasValue()) {
         return Fail(err, ini.Failure());
     }
-    try {
-        const Scenario scenario = ParseScenario(text.Value());
-        const SimResult result = RunScenario(scenario, ini.Value());
-        out << "scenario " << PathText(PathFromUtf8(scenarioFile).filename()) << " on a copy of "
-            << PathText(PathFromUtf8(iniFile).filename()) << "\n\n"
-            << FormatTrace(result);
-        return ExitCode(ExitStatus::AllWell);
-    } catch (const ScenarioError& error) {
-        err << scenarioFile << ':' << error.line() << ':' << error.column()
-            << ": error: " << error.what() << '\n';
-        return ExitCode(ExitStatus::Failure);
-    } catch (const std::exception& error) {
-        err << "ostrelle: " << error.what() << '\n';
+    const Result<Scenario, ScenarioError> scenario = ParseScenario(text.Value());
+    if (!scenario.HasValue()) {
+        const ScenarioError& error = scenario.Failure();
+        err << scenarioFile << ':' << error.line << ':' << error.column
+            << ": error: " << error.message << '\n';
         return ExitCode(ExitStatus::Failure);
     }
+    const SimResult result = RunScenario(scenario.Value(), ini.Value());
+    out << "scenario " << PathText(PathFromUtf8(scenarioFile).filename()) << " on a copy of "
+        << PathText(PathFromUtf8(iniFile).filename()) << "\n\n"
+        << FormatTrace(result);
+    return ExitCode(ExitStatus::AllWell);
 }
 
 // install and uninstall: the package is the folder of the program's own
