@@ -333,16 +333,16 @@ int InstallOrUninstall(const CommandCall& call, const ToolSystem& system, Instal
     const InstallMode mode = parsed.dryRun ? InstallMode::DryRun : InstallMode::Change;
     FolderChoice choice = ChooseGameFolder(parsed.operand, call.args.front().c_str(), context.files,
                                            context.settings);
-    if (!choice.folder && choice.found.size() > 1 &&
+    if (!choice.folder.HasValue() && choice.found.size() > 1 &&
         system.console.interactive == Interactive::Yes && !parsed.json) {
         choice = AskWhichFolder(choice, system.console.in, out);
     }
-    if (!choice.folder) {
-        err << "ostrelle: " << choice.reason << '\n';
+    if (!choice.folder.HasValue()) {
+        err << "ostrelle: " << choice.folder.Failure().message << '\n';
         if (parsed.json) {
             out << FormatInstallJson(NotChosen(choice, kind, mode));
         }
-        return ExitCode(ExitStatus::CannotGoAhead);
+        return ExitCode(choice.folder.Failure().status);
     }
     const InstallReport run = InstallInto(context, choice, kind, mode);
     if (!run.error.empty()) {
