@@ -128,16 +128,21 @@ CheckReport CheckBytes(const std::string& file, const std::string& bytes) {
 
 // The file is read once; the module's readers and loader then run on those
 // bytes in memory, apart from the module's own state.
-std::string ReadConfigurationFile(FileAccess& files, const fs::path& file) {
+Result<std::string> ReadConfigurationFile(FileAccess& files, const fs::path& file) {
     std::optional<std::string> bytes = files.ReadWhole(file);
     if (!bytes) {
-        throw CheckError("cannot read " + PathText(file) + ": " + WhyUnreadable(files.Kind(file)));
+        return Error{ExitStatus::Failure,
+                     "cannot read " + PathText(file) + ": " + WhyUnreadable(files.Kind(file))};
     }
     return std::move(*bytes);
 }
 
-CheckReport CheckConfiguration(FileAccess& files, const fs::path& file) {
-    return CheckBytes(PathText(file), ReadConfigurationFile(files, file));
+Result<CheckReport> CheckConfiguration(FileAccess& files, const fs::path& file) {
+    const Result<std::string> bytes = ReadConfigurationFile(files, file);
+    if (!bytes.HasValue()) {
+        return bytes.Failure();
+    }
+    return CheckBytes(PathText(file), bytes.Value());
 }
 
 }  // namespace ostrelle::tool

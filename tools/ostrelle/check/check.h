@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "ostrelle/common/result.h"
 #include "ostrelle/platform/file_access.h"
 
 namespace ostrelle::tool {
@@ -82,19 +82,13 @@ struct CheckReport {
     int ExitStatus() const;
 };
 
-// The file cannot be read at all.
-class CheckError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
+// The file's bytes, read as the module opens files, or the error that says
+// why it cannot be read at all.
+Result<std::string> ReadConfigurationFile(FileAccess& files, const std::filesystem::path& file);
 
-// The file's bytes, read as the module opens files. Throws CheckError, saying
-// why, when it cannot be read.
-std::string ReadConfigurationFile(FileAccess& files, const std::filesystem::path& file);
-
-// Reads the file with the module's own readers and loader. Throws CheckError
-// when it cannot be opened.
-CheckReport CheckConfiguration(FileAccess& files, const std::filesystem::path& file);
+// Reads the file with the module's own readers and loader, or says why it
+// cannot be read.
+Result<CheckReport> CheckConfiguration(FileAccess& files, const std::filesystem::path& file);
 
 // The same for bytes already read; file names them in the report.
 CheckReport CheckBytes(const std::string& file, const std::string& bytes);

@@ -182,8 +182,24 @@ int Help(std::ostream& out) {
     return ExitCode(ExitStatus::AllWell);
 }
 
+// A file check cannot read: the error on err, and in JSON on out too when
+// asked for.
+int Unreadable(const ToolSystem& system, const std::string& file, const CommandArguments& parsed,
+               const Error& error) {
+    system.console.err << "ostrelle: " << error.message << '\n';
+    if (parsed.json) {
+        system.console.out << FormatErrorJson(file, error.message);
+    }
+    return ExitCode(error.status);
+}
+
 int Fix(const ToolSystem& system, const std::string& file, const CommandArguments& parsed) {
-    const FixOutcome run = FixConfiguration(system.files, system.writer, PathFromUtf8(file));
+    const Result<FixOutcome> fixed =
+        FixConfiguration(system.files, system.writer, PathFromUtf8(file));
+    if (!fixed.HasValue()) {
+        return Unreadable(system, file, parsed, fixed.Failure());
+    }
+    const FixOutcome& run = fixed.Value();
     if (!run.error.empty()) {
         system.console.err << "ostrelle: " << run.error << '\n';
     }
@@ -196,35 +212,32 @@ int Fix(const ToolSystem& system, const std::string& file, const CommandArgument
 }
 
 int PreviewFix(const ToolSystem& system, const std::string& file, const CommandArguments& parsed) {
-    const DryRun dryRun = DryRunFix(system.files, PathFromUtf8(file), file);
-    system.console.out << (parsed.json ? FormatDryRunJson(dryRun) : FormatDryRun(dryRun));
-    return dryRun.ExitStatus();
+    const Result<DryRun> dryRun = DryRunFix(system.files, PathFromUtf8(file), file);
+    if (!dryRun.HasValue()) {
+        return Unreadable(system, file, parsed, dryRun.Failure());
+    }
+    system.console.out << (parsed.json ? FormatDryRunJson(dryRun.Value())
+                                       : FormatDryRun(dryRun.Value()));
+    return dryRun.Value().ExitStatus();
 }
 
 int Check(const CommandCall& call, const ToolSystem& system) {
-    std::ostream& out = system.console.out;
-    std::ostream& err = system.console.err;
     const CommandArguments& parsed = call.arguments;
     if (parsed.dryRun && !parsed.fix) {
         return Usage(call, system.console,
                      UsageError("--dry-run shows what --fix would change, so it goes with --fix"));
     }
-    const bool json = parsed.json;
     const std::string file = parsed.operand.value_or(kConfigurationFile);
-    try {
-        if (parsed.fix) {
-            return parsed.dryRun ? PreviewFix(system, file, parsed) : Fix(system, file, parsed);
-        }
-        const CheckReport report = CheckConfiguration(system.files, PathFromUtf8(file));
-        out << (json ? FormatReportJson(report) : FormatReport(report));
-        return report.ExitStatus();
-    } catch (const CheckError& error) {
-        err << "ostrelle: " << error.what() << '\n';
-        if (json) {
-            out << FormatErrorJson(file, error.what());
-        }
-        return ExitCode(ExitStatus::Failure);
+    if (parsed.fix) {
+        return parsed.dryRun ? PreviewFix(system, file, parsed) : Fix(system, file, parsed);
     }
+    const Result<CheckReport> report = CheckConfiguration(system.files, PathFromUtf8(file));
+    if (!report.HasValue()) {
+        return Unreadable(system, file, parsed, report.Failure());
+    }
+    system.console.out << (parsed.json ? FormatReportJson(report.Value())
+                                       : FormatReport(report.Value()));
+    return report.Value().ExitStatus();
 }
 
 int Doctor(const CommandCall& call, const ToolSystem& system) {
@@ -295,21 +308,18 @@ int Simulate(const CommandCall& call, const ToolSystem& system) {
     if (!ini.HasValue()) {
         return Fail(err, ini.Failure());
     }
-    try {
-        const Scenario scenario = ParseScenario(text.Value());
-        const SimResult result = RunScenario(scenario, ini.Value());
-        out << "scenario " << PathText(PathFromUtf8(scenarioFile).filename()) << " on a copy of "
-            << PathText(PathFromUtf8(iniFile).filename()) << "\n\n"
-            << FormatTrace(result);
-        return ExitCode(ExitStatus::AllWell);
-    } catch (const ScenarioError& error) {
-        err << scenarioFile << ':' << error.line() << ':' << error.column()
-            << ": error: " << error.what() << '\n';
-        return ExitCode(ExitStatus::Failure);
-    } catch (const std::exception& error) {
-        err << "ostrelle: " << error.what() << '\n';
+    const Result<Scenario, ScenarioError> scenario = ParseScenario(text.Value());
+    if (!scenario.HasValue()) {
+        const ScenarioError& error = scenario.Failure();
+        err << scenarioFile << ':' << error.line << ':' << error.column
+            << ": error: " << error.message << '\n';
         return ExitCode(ExitStatus::Failure);
     }
+    const SimResult result = RunScenario(scenario.Value(), ini.Value());
+    out << "scenario " << PathText(PathFromUtf8(scenarioFile).filename()) << " on a copy of "
+        << PathText(PathFromUtf8(iniFile).filename()) << "\n\n"
+        << FormatTrace(result);
+    return ExitCode(ExitStatus::AllWell);
 }
 
 // install and uninstall: the package is the folder of the program's own
@@ -323,16 +333,16 @@ int InstallOrUninstall(const CommandCall& call, const ToolSystem& system, Instal
     const InstallMode mode = parsed.dryRun ? InstallMode::DryRun : InstallMode::Change;
     FolderChoice choice = ChooseGameFolder(parsed.operand, call.args.front().c_str(), context.files,
                                            context.settings);
-    if (!choice.folder && choice.found.size() > 1 &&
+    if (!choice.folder.HasValue() && choice.found.size() > 1 &&
         system.console.interactive == Interactive::Yes && !parsed.json) {
         choice = AskWhichFolder(choice, system.console.in, out);
     }
-    if (!choice.folder) {
-        err << "ostrelle: " << choice.reason << '\n';
+    if (!choice.folder.HasValue()) {
+        err << "ostrelle: " << choice.folder.Failure().message << '\n';
         if (parsed.json) {
             out << FormatInstallJson(NotChosen(choice, kind, mode));
         }
-        return ExitCode(ExitStatus::CannotGoAhead);
+        return ExitCode(choice.folder.Failure().status);
     }
     const InstallReport run = InstallInto(context, choice, kind, mode);
     if (!run.error.empty()) {

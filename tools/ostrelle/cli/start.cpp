@@ -57,12 +57,12 @@ int InstallThenWait(const ToolSystem& system) {
            "--help shows what else it can do.\n\n";
     FolderChoice choice =
         ChooseGameFolder(std::nullopt, "install", context.files, context.settings);
-    if (!choice.folder && choice.found.size() > 1) {
+    if (!choice.folder.HasValue() && choice.found.size() > 1) {
         choice = AskWhichFolder(choice, in, out);
     }
-    if (!choice.folder) {
-        err << "ostrelle: " << choice.reason << '\n';
-        return ExitCode(ExitStatus::CannotGoAhead);
+    if (!choice.folder.HasValue()) {
+        err << "ostrelle: " << choice.folder.Failure().message << '\n';
+        return ExitCode(choice.folder.Failure().status);
     }
     // What would stop the install, as an incomplete release, is said before
     // the player is asked.
@@ -72,8 +72,9 @@ int InstallThenWait(const ToolSystem& system) {
         err << "ostrelle: " << plan.error << '\n';
         return ExitCode(ExitStatus::CannotGoAhead);
     }
-    out << "Ostrelle goes into the game folder\n  " << PrintableWhole(PathText(*choice.folder))
-        << "\n(found by " << choice.found.front().where << ").\n\n";
+    out << "Ostrelle goes into the game folder\n  "
+        << PrintableWhole(PathText(choice.folder.Value())) << "\n(found by "
+        << choice.found.front().where << ").\n\n";
     const std::optional<std::string> answer = AskLine(
         out, in, "Press Enter to install, or type n and Enter, or close this window, to stop. ");
     if (!answer || !SaysYes(*answer)) {

@@ -18,24 +18,26 @@ struct Error {
     std::string message;
 };
 
-template <typename T>
+// E is Error but where a reader needs more than words, such as the line and
+// column of a syntax error, which its caller then turns into an Error.
+template <typename T, typename E = Error>
 class [[nodiscard]] Result {
-    static_assert(!std::is_same_v<T, Error>, "a Result holds a value or an Error, not both");
+    static_assert(!std::is_same_v<T, E>, "a Result holds a value or an error, not both");
 
   public:
     // Implicit, so that a function returns either as it is.
     Result(T value) : held_(std::in_place_index<0>, std::move(value)) {}
-    Result(Error error) : held_(std::in_place_index<1>, std::move(error)) {}
+    Result(E error) : held_(std::in_place_index<1>, std::move(error)) {}
 
     bool HasValue() const { return held_.index() == 0; }
 
     const T& Value() const { return std::get<0>(held_); }
     T& Value() { return std::get<0>(held_); }
 
-    const Error& Failure() const { return std::get<1>(held_); }
+    const E& Failure() const { return std::get<1>(held_); }
 
   private:
-    std::variant<T, Error> held_;
+    std::variant<T, E> held_;
 };
 
 }  // namespace ostrelle::tool

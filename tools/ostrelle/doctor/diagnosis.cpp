@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ostrelle/common/paths.h"
+#include "ostrelle/common/result.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/doctor/copy_verdicts.h"
 #include "ostrelle/doctor/doctor.h"
@@ -179,10 +180,13 @@ class Doctor {
 
     void CheckConfigurationFile(PartReport& part, const fs::path& file) {
         try {
-            report_.check = CheckConfiguration(files_, file);
-        } catch (const CheckError& error) {
-            report_.checkError = error.what();
-            Unreadable(part);
+            Result<CheckReport> check = CheckConfiguration(files_, file);
+            if (!check.HasValue()) {
+                report_.checkError = check.Failure().message;
+                Unreadable(part);
+                return;
+            }
+            report_.check = std::move(check.Value());
         } catch (const std::exception& error) {
             report_.checkError = error.what();
             Warn(part.part, DoctorCode::CheckFailed,

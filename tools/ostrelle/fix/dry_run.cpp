@@ -35,8 +35,13 @@ int DryRun::ExitStatus() const {
     return ExitCode(diff.empty() ? ExitStatus::AllWell : ExitStatus::Findings);
 }
 
-DryRun DryRunFix(FileAccess& files, const std::filesystem::path& file, const std::string& name) {
-    const std::string bytes = ReadConfigurationFile(files, file);
+Result<DryRun> DryRunFix(FileAccess& files, const std::filesystem::path& file,
+                         const std::string& name) {
+    const Result<std::string> read = ReadConfigurationFile(files, file);
+    if (!read.HasValue()) {
+        return read.Failure();
+    }
+    const std::string& bytes = read.Value();
     DryRun dryRun;
     if (std::optional<std::string> why = WhyNotFixable(bytes)) {
         dryRun.outcome.untouched = std::move(*why);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ostrelle/common/result.h"
 #include "ostrelle/fix/fix_file.h"
 
 namespace ostrelle::tool {
@@ -18,9 +19,10 @@ struct DryRun {
 };
 
 // Reads the file through files and writes nothing; name is the file as
-// given, for the report and the diff's headers. Throws CheckError when the
-// file cannot be read.
-DryRun DryRunFix(FileAccess& files, const std::filesystem::path& file, const std::string& name);
+// given, for the report and the diff's headers. The error says why the file
+// cannot be read.
+Result<DryRun> DryRunFix(FileAccess& files, const std::filesystem::path& file,
+                         const std::string& name);
 
 // What --fix would fix, then the diff.
 std::string FormatDryRun(const DryRun& dryRun);

@@ -1,6 +1,7 @@
 #include "ostrelle/fix/fix_file.h"
 
 #include <optional>
+#include <utility>
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/platform/file_access.h"
@@ -11,13 +12,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file is read through its link, and watched where the writes go.
-FileAsRead ReadFixedFile(FileAccess& files, FileWriter& writer, const fs::path& file,
-                         const fs::path& target) {
-    return ReadHoldingStill(
-               writer, target,
-               [&]() -> std::optional<std::string> { return ReadConfigurationFile(files, file); })
-        .value_or(FileAsRead{});
+// The run with the report of the file as the fix left it.
+Result<FixOutcome> Rechecked(FileAccess& files, const fs::path& file, FixOutcome run) {
+    Result<CheckReport> report = CheckConfiguration(files, file);
+    if (!report.HasValue()) {
+        return report.Failure();
+    }
+    run.report = std::move(report.Value());
+    return run;
 }
 
 std::string ChangedMeanwhile(const fs::path& file) {
@@ -28,9 +30,31 @@ std::string ChangedMeanwhile(const fs::path& file) {
 
 }  // namespace
 
-FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& file) {
+Result<FileAsRead> ReadPlayerFile(FileAccess& files, FileWriter& writer, const fs::path& file,
+                                  const fs::path& target) {
+    Error unreadable;
+    std::optional<FileAsRead> read =
+        ReadHoldingStill(writer, target, [&]() -> std::optional<std::string> {
+            Result<std::string> bytes = ReadConfigurationFile(files, file);
+            if (!bytes.HasValue()) {
+                unreadable = bytes.Failure();
+                return std::nullopt;
+            }
+            return std::move(bytes.Value());
+        });
+    if (!read) {
+        return unreadable;
+    }
+    return std::move(*read);
+}
+
+Result<FixOutcome> FixConfiguration(FileAccess& files, FileWriter& writer, const fs::path& file) {
     const fs::path target = FileBehindLinks(files, file);
-    const FileAsRead read = ReadFixedFile(files, writer, file, target);
+    const Result<FileAsRead> readFile = ReadPlayerFile(files, writer, file, target);
+    if (!readFile.HasValue()) {
+        return readFile.Failure();
+    }
+    const FileAsRead& read = readFile.Value();
     const std::string& bytes = read.bytes;
     FixOutcome run;
     run.report = CheckBytes(PathText(file), bytes);
@@ -65,8 +89,7 @@ FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer, const fs::pat
         run.error = WordRewriteFailure(rewritten, file);
         return run;
     }
-    run.report = CheckConfiguration(files, file);
-    return run;
+    return Rechecked(files, file, std::move(run));
 }
 
 std::string WordRewriteFailure(const Rewritten& rewritten, const fs::path& file) {

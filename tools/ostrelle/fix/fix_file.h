@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ostrelle/common/result.h"
 #include "ostrelle/fix/fix_report.h"
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/file_writer.h"
@@ -17,10 +18,17 @@
 
 namespace ostrelle::tool {
 
-// Reads through files and writes through writer. Throws CheckError when the
-// file cannot be read.
-FixOutcome FixConfiguration(FileAccess& files, FileWriter& writer,
-                            const std::filesystem::path& file);
+// Reads through files and writes through writer. The error says why the file
+// cannot be read, before the fix or after it wrote; a failed write is in the
+// outcome.
+Result<FixOutcome> FixConfiguration(FileAccess& files, FileWriter& writer,
+                                    const std::filesystem::path& file);
+
+// The file as the check reads it, read through its link and watched at
+// target, where writes go, until it holds still (ReadHoldingStill).
+Result<FileAsRead> ReadPlayerFile(FileAccess& files, FileWriter& writer,
+                                  const std::filesystem::path& file,
+                                  const std::filesystem::path& target);
 
 // Why rewriting file failed, and where its original is, in the fix's words;
 // for an outcome other than a failure, nothing.

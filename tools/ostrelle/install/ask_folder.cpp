@@ -32,10 +32,8 @@ FolderChoice AskWhichFolder(const FolderChoice& choice, std::istream& answers, s
         const char* const end = number.data() + number.size();
         const auto [stop, error] = std::from_chars(number.data(), end, chosen);
         if (error == std::errc() && stop == end && chosen >= 1 && chosen <= choice.found.size()) {
-            FolderChoice made;
-            made.found = {choice.found[chosen - 1]};
-            made.folder = PathFromUtf8(made.found.front().folder);
-            return made;
+            const FolderFound& made = choice.found[chosen - 1];
+            return {PathFromUtf8(made.folder), {made}};
         }
         out << Printable(number) << " is not one of the numbers 1 to " << choice.found.size()
             << '\n';

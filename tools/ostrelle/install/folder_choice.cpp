@@ -1,5 +1,8 @@
 #include "ostrelle/install/folder_choice.h"
 
+#include <utility>
+
+#include "ostrelle/common/exit_status.h"
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/text.h"
 #include "ostrelle/discovery/game_discovery.h"
@@ -8,36 +11,36 @@ namespace ostrelle::tool {
 
 FolderChoice ChooseGameFolder(const std::optional<std::string>& named, const char* command,
                               FileAccess& files, SystemSettings& settings) {
-    FolderChoice choice;
     if (named) {
-        choice.folder = PathFromUtf8(*named);
-        choice.found.push_back({*named, "command line"});
-        return choice;
+        return {PathFromUtf8(*named), {{*named, "command line"}}};
     }
     const Discovery discovery = FindGames(files, settings);
+    std::vector<FolderFound> found;
     for (const FoundGame& game : discovery.games) {
-        choice.found.push_back({PathText(game.folder), game.where});
+        found.push_back({PathText(game.folder), game.where});
+    }
+    if (discovery.games.size() == 1) {
+        return {discovery.games.front().folder, std::move(found)};
     }
     const std::string nameIt = std::string("ostrelle ") + command + " GAME_FOLDER";
-    if (discovery.games.size() == 1) {
-        choice.folder = discovery.games.front().folder;
-    } else if (discovery.games.empty()) {
-        choice.reason = "found no game folder; looked at:\n";
+    std::string reason;
+    if (discovery.games.empty()) {
+        reason = "found no game folder; looked at:\n";
         for (const std::string& place : discovery.looked) {
-            choice.reason += "  " + place + '\n';
+            reason += "  " + place + '\n';
         }
         for (const std::string& damaged : discovery.damaged) {
-            choice.reason += damaged + '\n';
+            reason += damaged + '\n';
         }
-        choice.reason += std::string("name the folder that holds ") + kGameFile + ": " + nameIt;
+        reason += std::string("name the folder that holds ") + kGameFile + ": " + nameIt;
     } else {
-        choice.reason = "found the game in more than one folder:\n";
-        for (const FolderFound& found : choice.found) {
-            choice.reason += "  " + PrintableWhole(found.folder) + "  (" + found.where + ")\n";
+        reason = "found the game in more than one folder:\n";
+        for (const FolderFound& game : found) {
+            reason += "  " + PrintableWhole(game.folder) + "  (" + game.where + ")\n";
         }
-        choice.reason += "name the one to use: " + nameIt;
+        reason += "name the one to use: " + nameIt;
     }
-    return choice;
+    return {Error{ExitStatus::CannotGoAhead, std::move(reason)}, std::move(found)};
 }
 
 }  // namespace ostrelle::tool

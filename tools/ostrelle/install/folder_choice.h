@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ostrelle/common/result.h"
 #include "ostrelle/platform/file_access.h"
 #include "ostrelle/platform/system_settings.h"
 
@@ -18,11 +19,11 @@ struct FolderFound {
     std::string where;  // "command line", "Steam library ...", "Epic Games", ...
 };
 
-// The folder to work on, or why there is none.
+// The folder to work on, or why there is none, with the folders found either
+// way for the report.
 struct FolderChoice {
-    std::optional<std::filesystem::path> folder;
+    Result<std::filesystem::path> folder;
     std::vector<FolderFound> found;
-    std::string reason;  // when there is no folder
 };
 
 // The one place that chooses: the folder named on the command line, when one

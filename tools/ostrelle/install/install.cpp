@@ -5,7 +5,7 @@ namespace ostrelle::tool {
 InstallReport InstallInto(const InstallContext& context, const FolderChoice& choice,
                           InstallKind kind, InstallMode mode) {
     InstallRequest request;
-    request.game = choice.folder.value();
+    request.game = choice.folder.Value();
     request.found = choice.found;
     request.package = context.package;
     request.dryRun = mode == InstallMode::DryRun;
@@ -23,7 +23,7 @@ InstallReport NotChosen(const FolderChoice& choice, InstallKind kind, InstallMod
     report.kind = kind;
     report.dryRun = mode == InstallMode::DryRun;
     report.found = choice.found;
-    report.error = choice.reason;
+    report.error = choice.folder.Failure().message;
     return report;
 }
 

@@ -14,8 +14,8 @@ SetupFolder ChooseSetupFolder(FileAccess& files, SystemSettings& settings,
     }
     FolderChoice choice = ChooseGameFolder(std::nullopt, "install", files, settings);
     setup.found = std::move(choice.found);
-    setup.folder = std::move(choice.folder);
-    if (setup.folder) {
+    if (choice.folder.HasValue()) {
+        setup.folder = std::move(choice.folder.Value());
         setup.origin = FolderOrigin::Launcher;
     } else {
         setup.origin = setup.found.empty() ? FolderOrigin::None : FolderOrigin::Several;

@@ -19,17 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The file's bytes as the check reads them, and the reason when it cannot.
-std::optional<std::string> ReadSettingsFile(FileAccess& files, const fs::path& file,
-                                            std::string& why) {
-    try {
-        return ReadConfigurationFile(files, file);
-    } catch (const CheckError& error) {
-        why = error.what();
-        return std::nullopt;
-    }
-}
-
 bool HoldsIgnoringCase(std::string_view text, const std::string& upperPart) {
     return AsciiUpper(text).find(upperPart) != std::string::npos;
 }
@@ -60,19 +49,23 @@ void WeaponSettings::Load() {
     std::string why;
     if (files_.Kind(file_).kind == FileKind::Missing) {
         source_ = Source::Default;
-        std::optional<std::string> bytes = ReadSettingsFile(files_, packageFile_, why);
-        if (bytes) {
-            loaded_.read = {std::move(*bytes), writer_.State(packageFile_).value_or(FileState{})};
+        Result<std::string> bytes = ReadConfigurationFile(files_, packageFile_);
+        if (bytes.HasValue()) {
+            loaded_.read = {std::move(bytes.Value()),
+                            writer_.State(packageFile_).value_or(FileState{})};
             message_ =
                 "There is no Ostrelle.ini in the game folder yet: the weapons ticked are the "
                 "package's choice, and Save writes the file.";
+        } else {
+            why = bytes.Failure().message;
         }
     } else {
-        const fs::path target = FileBehindLinks(files_, file_);
-        std::optional<FileAsRead> read =
-            ReadHoldingStill(writer_, target, [&] { return ReadSettingsFile(files_, file_, why); });
-        if (read) {
-            loaded_.read = std::move(*read);
+        Result<FileAsRead> read =
+            ReadPlayerFile(files_, writer_, file_, FileBehindLinks(files_, file_));
+        if (read.HasValue()) {
+            loaded_.read = std::move(read.Value());
+        } else {
+            why = read.Failure().message;
         }
     }
     if (!why.empty()) {

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <optional>
+#include <utility>
 
 #include "ostrelle/common/text.h"
 
@@ -29,7 +30,7 @@ class LineTokens {
   public:
     LineTokens(std::string_view line, int lineNumber) : line_(line), lineNumber_(lineNumber) {}
 
-    std::vector<Token> Split() {
+    Result<std::vector<Token>, ScenarioError> Split() {
         std::vector<Token> tokens;
         for (;;) {
             while (at_ < line_.size() && IsBlank(line_[at_])) {
@@ -38,7 +39,15 @@ class LineTokens {
             if (at_ == line_.size() || line_[at_] == '#') {
                 return tokens;
             }
-            tokens.push_back(line_[at_] == '"' ? Quoted() : Word());
+            if (line_[at_] != '"') {
+                tokens.push_back(Word());
+                continue;
+            }
+            Result<Token, ScenarioError> quoted = Quoted();
+            if (!quoted.HasValue()) {
+                return quoted.Failure();
+            }
+            tokens.push_back(std::move(quoted.Value()));
         }
     }
 
@@ -55,14 +64,14 @@ class LineTokens {
         return token;
     }
 
-    Token Quoted() {
+    Result<Token, ScenarioError> Quoted() {
         Token token;
         token.column = Column(at_);
         token.quoted = true;
         ++at_;
         for (;;) {
             if (at_ == line_.size()) {
-                throw ScenarioError(lineNumber_, token.column, "unterminated string");
+                return ScenarioError{lineNumber_, token.column, "unterminated string"};
             }
             const char c = line_[at_++];
             if (c == '"') {
@@ -75,8 +84,8 @@ class LineTokens {
             }
         }
         if (at_ < line_.size() && !IsBlank(line_[at_])) {
-            throw ScenarioError(lineNumber_, Column(at_),
-                                "expected a blank after the closing quote");
+            return ScenarioError{lineNumber_, Column(at_),
+                                 "expected a blank after the closing quote"};
         }
         token.endColumn = Column(at_);
         return token;
@@ -87,7 +96,8 @@ class LineTokens {
     std::size_t at_ = 0;
 };
 
-// The arguments of one command, taken one at a time.
+// The arguments of one command, taken one at a time. The first that does not
+// fit stops the command's parser, and Failure() then says why.
 class Arguments {
   public:
     Arguments(const std::vector<Token>& tokens, int lineNumber)
@@ -95,39 +105,56 @@ class Arguments {
 
     const Token& Peek() const { return tokens_[next_]; }
 
-    const Token& Next(const char* what) {
+    // The next word, when HasMore() says there is one.
+    const Token& Take() { return tokens_[next_++]; }
+
+    // The next word, or nothing when the command needs what and has no more.
+    const Token* Next(const char* what) {
         if (next_ == tokens_.size()) {
             Fail(tokens_.back().endColumn, "`" + tokens_[0].text + "` needs " + what);
+            return nullptr;
         }
-        return tokens_[next_++];
+        return &tokens_[next_++];
     }
 
     bool HasMore() const { return next_ < tokens_.size(); }
 
-    void ExpectEnd() {
+    // Whether the words end here, as they must after a command's last one.
+    bool AtEnd() {
         if (HasMore()) {
             Fail(tokens_[next_].column,
                  "unexpected `" + tokens_[next_].text + "` after `" + tokens_[0].text + "`");
+            return false;
         }
+        return true;
     }
 
-    bool OnOff() {
-        const Token& token = Next("on or off");
-        const std::string word = AsciiLower(token.text);
+    std::optional<bool> OnOff() {
+        const Token* token = Next("on or off");
+        if (token == nullptr) {
+            return std::nullopt;
+        }
+        const std::string word = AsciiLower(token->text);
         if (word != "on" && word != "off") {
-            Fail(token.column, "expected on or off, found `" + token.text + "`");
+            return Fail(token->column, "expected on or off, found `" + token->text + "`");
         }
         return word == "on";
     }
 
-    [[noreturn]] void Fail(int column, const std::string& message) const {
-        throw ScenarioError(lineNumber_, column, message);
+    // Keeps why the command does not parse, and gives the nothing its parser
+    // returns.
+    std::nullopt_t Fail(int column, std::string message) {
+        failure_ = ScenarioError{lineNumber_, column, std::move(message)};
+        return std::nullopt;
     }
+
+    const ScenarioError& Failure() const { return failure_; }
 
   private:
     const std::vector<Token>& tokens_;
     int lineNumber_;
     std::size_t next_ = 1;
+    ScenarioError failure_;
 };
 
 // The whole text as a number, or nothing.
@@ -156,84 +183,106 @@ std::optional<std::uint32_t> ParseKeyCode(std::string_view text) {
     return ParseNumber<std::uint32_t>(word);
 }
 
-Action ParseKey(Arguments& args, KeyAction action) {
-    const Token& token = args.Next("a key: end, numpad7 or a virtual-key code");
-    const std::optional<std::uint32_t> code = ParseKeyCode(token.text);
-    if (!code) {
-        args.Fail(token.column,
-                  "unknown key `" + token.text + "`: use end, numpad7 or a virtual-key code");
+std::optional<Action> ParseKey(Arguments& args, KeyAction action) {
+    const Token* token = args.Next("a key: end, numpad7 or a virtual-key code");
+    if (token == nullptr) {
+        return std::nullopt;
     }
-    args.ExpectEnd();
+    const std::optional<std::uint32_t> code = ParseKeyCode(token->text);
+    if (!code) {
+        return args.Fail(token->column, "unknown key `" + token->text +
+                                            "`: use end, numpad7 or a virtual-key code");
+    }
+    if (!args.AtEnd()) {
+        return std::nullopt;
+    }
     return KeyMessage{action, *code};
 }
 
-Action ParseThreshold(Arguments& args) {
-    const Token& token = args.Next("a number");
-    const std::optional<float> value = ParseNumber<float>(token.text);
+std::optional<Action> ParseThreshold(Arguments& args) {
+    const Token* token = args.Next("a number");
+    if (token == nullptr) {
+        return std::nullopt;
+    }
+    const std::optional<float> value = ParseNumber<float>(token->text);
     if (!value) {
-        args.Fail(token.column, "expected a number, found `" + token.text + "`");
+        return args.Fail(token->column, "expected a number, found `" + token->text + "`");
     }
-    args.ExpectEnd();
-    return SetThreshold{*value, token.text};
+    if (!args.AtEnd()) {
+        return std::nullopt;
+    }
+    return SetThreshold{*value, token->text};
 }
 
-Action ParseTrait(Arguments& args) {
-    SetTrait trait;
-    trait.weapon = args.Next("a weapon name").text;
-    const Token& test = args.Next("a test: a or b");
-    const std::string which = AsciiLower(test.text);
+std::optional<Action> ParseTrait(Arguments& args) {
+    const Token* weapon = args.Next("a weapon name");
+    if (weapon == nullptr) {
+        return std::nullopt;
+    }
+    const Token* test = args.Next("a test: a or b");
+    if (test == nullptr) {
+        return std::nullopt;
+    }
+    const std::string which = AsciiLower(test->text);
     if (which != "a" && which != "b") {
-        args.Fail(test.column, "expected the test a or b, found `" + test.text + "`");
+        return args.Fail(test->column, "expected the test a or b, found `" + test->text + "`");
     }
-    trait.test = which[0];
-    trait.on = args.OnOff();
-    args.ExpectEnd();
-    return trait;
+    const std::optional<bool> on = args.OnOff();
+    if (!on || !args.AtEnd()) {
+        return std::nullopt;
+    }
+    return SetTrait{weapon->text, which[0], *on};
 }
 
-Action ParseIni(Arguments& args) {
+std::optional<Action> ParseIni(Arguments& args) {
     WriteIni write;
     while (args.HasMore()) {
-        const Token& option = args.Next("");
+        const Token& option = args.Take();
         const std::string word = AsciiLower(option.text);
         if (word == "bom") {
             write.byteOrderMark = true;
         } else if (word == "crlf") {
             write.crlf = true;
         } else {
-            args.Fail(option.column, "unknown `ini` option `" + option.text + "`: use bom or crlf");
+            return args.Fail(option.column,
+                             "unknown `ini` option `" + option.text + "`: use bom or crlf");
         }
     }
     return write;
 }
 
-Action ParseFrame(Arguments& args) {
+std::optional<Action> ParseFrame(Arguments& args) {
     RunFrames frames;
     if (args.HasMore() && !args.Peek().quoted) {
-        const Token& token = args.Next("");
+        const Token& token = args.Take();
         const std::optional<int> count = ParseNumber<int>(token.text);
         if (!count || *count < 1 || *count > kMaxFrameCount) {
-            args.Fail(token.column, "expected a frame count from 1 to " +
-                                        std::to_string(kMaxFrameCount) +
-                                        " or a quoted label, found `" + token.text + "`");
+            return args.Fail(token.column, "expected a frame count from 1 to " +
+                                               std::to_string(kMaxFrameCount) +
+                                               " or a quoted label, found `" + token.text + "`");
         }
         frames.count = *count;
     }
     if (args.HasMore()) {
-        const Token& label = args.Next("");
+        const Token& label = args.Take();
         if (!label.quoted) {
-            args.Fail(label.column, "a frame label goes between double quotes");
+            return args.Fail(label.column, "a frame label goes between double quotes");
         }
         frames.label = label.text;
     }
-    args.ExpectEnd();
+    if (!args.AtEnd()) {
+        return std::nullopt;
+    }
     return frames;
 }
 
-Action ParseWeapon(Arguments& args, int slot) {
-    HoldWeapon hold{slot, args.Next("a weapon name").text};
-    args.ExpectEnd();
-    return hold;
+// The one weapon name right and left and ped-weapon take.
+std::optional<std::string> ParseWeaponName(Arguments& args) {
+    const Token* weapon = args.Next("a weapon name");
+    if (weapon == nullptr || !args.AtEnd()) {
+        return std::nullopt;
+    }
+    return weapon->text;
 }
 
 std::optional<GameSwitch> SwitchNamed(std::string_view word) {
@@ -246,21 +295,24 @@ std::optional<GameSwitch> SwitchNamed(std::string_view word) {
     return std::nullopt;
 }
 
-Action ParseCommand(const std::vector<Token>& tokens, int lineNumber) {
-    Arguments args(tokens, lineNumber);
-    const std::string command = AsciiLower(tokens[0].text);
-    if (command == "right" || command == "left") {
-        return ParseWeapon(args, command == "right" ? 0 : 1);
-    }
-    if (command == "ped-weapon") {
-        SetPedWeapon set{args.Next("a weapon name").text};
-        args.ExpectEnd();
-        return set;
+std::optional<Action> ParseArguments(Arguments& args, const Token& name) {
+    const std::string command = AsciiLower(name.text);
+    if (command == "right" || command == "left" || command == "ped-weapon") {
+        std::optional<std::string> weapon = ParseWeaponName(args);
+        if (!weapon) {
+            return std::nullopt;
+        }
+        if (command == "ped-weapon") {
+            return SetPedWeapon{std::move(*weapon)};
+        }
+        return HoldWeapon{command == "right" ? 0 : 1, std::move(*weapon)};
     }
     if (const std::optional<GameSwitch> which = SwitchNamed(command)) {
-        SetSwitch set{*which, args.OnOff()};
-        args.ExpectEnd();
-        return set;
+        const std::optional<bool> on = args.OnOff();
+        if (!on || !args.AtEnd()) {
+            return std::nullopt;
+        }
+        return SetSwitch{*which, *on};
     }
     if (command == "threshold") {
         return ParseThreshold(args);
@@ -278,13 +330,24 @@ Action ParseCommand(const std::vector<Token>& tokens, int lineNumber) {
         return ParseIni(args);
     }
     if (command == "remove-ini") {
-        args.ExpectEnd();
+        if (!args.AtEnd()) {
+            return std::nullopt;
+        }
         return RemoveIni{};
     }
     if (command == "frame") {
         return ParseFrame(args);
     }
-    args.Fail(tokens[0].column, "unknown command `" + tokens[0].text + "`");
+    return args.Fail(name.column, "unknown command `" + name.text + "`");
+}
+
+Result<Action, ScenarioError> ParseCommand(const std::vector<Token>& tokens, int lineNumber) {
+    Arguments args(tokens, lineNumber);
+    std::optional<Action> action = ParseArguments(args, tokens[0]);
+    if (!action) {
+        return args.Failure();
+    }
+    return std::move(*action);
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -314,7 +377,7 @@ std::optional<std::size_t> ContentStart(std::string_view line) {
 
 }  // namespace
 
-Scenario ParseScenario(std::string_view text) {
+Result<Scenario, ScenarioError> ParseScenario(std::string_view text) {
     // Editors on Windows may put one first.
     text = WithoutByteOrderMark(text);
     Scenario scenario;
@@ -324,18 +387,26 @@ Scenario ParseScenario(std::string_view text) {
         ++lineNumber;
         if (const std::optional<std::size_t> start = ContentStart(line)) {
             if (openBlock == nullptr) {
-                throw ScenarioError(lineNumber, static_cast<int>(*start),
-                                    "a `|` line belongs right under `ini` or another `|` line");
+                return ScenarioError{lineNumber, static_cast<int>(*start),
+                                     "a `|` line belongs right under `ini` or another `|` line"};
             }
             openBlock->lines.emplace_back(line.substr(*start));
             continue;
         }
         openBlock = nullptr;
-        const std::vector<Token> tokens = LineTokens(line, lineNumber).Split();
-        if (tokens.empty()) {
+        const Result<std::vector<Token>, ScenarioError> tokens =
+            LineTokens(line, lineNumber).Split();
+        if (!tokens.HasValue()) {
+            return tokens.Failure();
+        }
+        if (tokens.Value().empty()) {
             continue;
         }
-        scenario.steps.push_back({lineNumber, ParseCommand(tokens, lineNumber)});
+        Result<Action, ScenarioError> action = ParseCommand(tokens.Value(), lineNumber);
+        if (!action.HasValue()) {
+            return action.Failure();
+        }
+        scenario.steps.push_back({lineNumber, std::move(action.Value())});
         openBlock = std::get_if<WriteIni>(&scenario.steps.back().action);
     }
     return scenario;

@@ -4,11 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+#include "ostrelle/common/result.h"
 
 namespace ostrelle::tool {
 
@@ -77,20 +78,14 @@ struct Scenario {
 };
 
 // A syntax error, with the 1-based line and column where it was found.
-class ScenarioError : public std::runtime_error {
-  public:
-    ScenarioError(int line, int column, const std::string& message)
-        : std::runtime_error(message), line_(line), column_(column) {}
-    int line() const { return line_; }
-    int column() const { return column_; }
-
-  private:
-    int line_;
-    int column_;
+struct ScenarioError {
+    int line = 0;
+    int column = 0;
+    std::string message;
 };
 
-// Throws ScenarioError on the first line that does not parse.
-Scenario ParseScenario(std::string_view text);
+// The scenario, or the first line that does not parse.
+Result<Scenario, ScenarioError> ParseScenario(std::string_view text);
 
 // The name a scenario uses for a key code: "End", "Numpad7", or the number.
 std::string KeyName(std::uint32_t keyCode);

@@ -38,7 +38,7 @@ class CheckFixture : public testing::Test {
     }
 
     CheckReport Check(std::string_view content) {
-        return CheckConfiguration(ostrelle::tool::SystemFileAccess(), Write(content));
+        return CheckConfiguration(ostrelle::tool::SystemFileAccess(), Write(content)).Value();
     }
 
     testing_support::TempDir folder_;
@@ -497,7 +497,8 @@ TEST_F(CheckFixture, LeavesTheModuleAlone) {
 TEST(SampleIni, HasNothingToWarnAbout) {
     const CheckReport report =
         CheckConfiguration(ostrelle::tool::SystemFileAccess(),
-                           fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini");
+                           fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini")
+            .Value();
     EXPECT_TRUE(report.enabled);
     EXPECT_EQ(report.weapons.size(), 19u);
     EXPECT_EQ(CodesAtLines(report.findings), std::vector<std::string>{});

@@ -138,7 +138,8 @@ TEST_P(EditDuringFix, KeepsTheEditAndWritesNothing) {
         names.insert("Other.ini");
     }
     EditingWriter writer(GetParam());
-    const FixOutcome run = FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file);
+    const FixOutcome run =
+        FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file).Value();
     ASSERT_NE(writer.saved, "");
     EXPECT_EQ(run.ExitStatus(), 2);
     EXPECT_EQ(ReadBytes(file), writer.saved);
@@ -231,7 +232,8 @@ class FailedWrite : public FixFile, public testing::WithParamInterface<Failure> 
 TEST_P(FailedWrite, LeavesTheOriginalWhole) {
     const fs::path file = Write(kSlips);
     FailingWriter writer(GetParam().step);
-    const FixOutcome run = FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file);
+    const FixOutcome run =
+        FixConfiguration(ostrelle::tool::SystemFileAccess(), writer, file).Value();
     EXPECT_EQ(run.ExitStatus(), 2);
     EXPECT_EQ(ReadBytes(file), kSlips);
     const std::string backup = file.string() + ".bak";

@@ -45,7 +45,7 @@ TEST_P(FixInMemory, EndsAsTheSystemAllows) {
     MemoryFileWriter writer(files);
     c.arrange(writer, c.file);
 
-    const FixOutcome run = ostrelle::tool::FixConfiguration(files, writer, c.file);
+    const FixOutcome run = ostrelle::tool::FixConfiguration(files, writer, c.file).Value();
 
     EXPECT_EQ(run.error, c.error);
     EXPECT_EQ(run.ExitStatus(), std::string(c.error).empty() ? 0 : 2);

@@ -407,7 +407,7 @@ class ChooseGameFolder : public testing::Test {
 TEST_F(ChooseGameFolder, TheFolderNamedWins) {
     SteamGame("/home/ana/.steam/steam");
     const auto choice = Choose("/games/RDR2");
-    EXPECT_EQ(choice.folder, fs::path("/games/RDR2"));
+    EXPECT_EQ(choice.folder.Value(), fs::path("/games/RDR2"));
     ASSERT_EQ(choice.found.size(), 1u);
     EXPECT_EQ(choice.found[0].where, "command line");
 }
@@ -415,8 +415,8 @@ TEST_F(ChooseGameFolder, TheFolderNamedWins) {
 TEST_F(ChooseGameFolder, TheOneGameFound) {
     SteamGame("/home/ana/.local/share/Steam");
     const auto choice = Choose();
-    ASSERT_TRUE(choice.folder.has_value()) << choice.reason;
-    EXPECT_EQ(choice.folder->generic_string(),
+    ASSERT_TRUE(choice.folder.HasValue()) << choice.folder.Failure().message;
+    EXPECT_EQ(choice.folder.Value().generic_string(),
               "/home/ana/.local/share/Steam/steamapps/common/Red Dead Redemption 2");
     ASSERT_EQ(choice.found.size(), 1u);
     EXPECT_NE(choice.found[0].where.find("Steam"), std::string::npos) << choice.found[0].where;
@@ -426,23 +426,24 @@ TEST_F(ChooseGameFolder, SeveralFoundAreListedAndNoneChosen) {
     SteamGame("/home/ana/.local/share/Steam");
     SecondGame();
     const auto choice = Choose();
-    EXPECT_FALSE(choice.folder.has_value());
+    EXPECT_FALSE(choice.folder.HasValue());
+    const std::string& reason = choice.folder.Failure().message;
     ASSERT_EQ(choice.found.size(), 2u);
-    EXPECT_NE(choice.reason.find("more than one folder"), std::string::npos) << choice.reason;
+    EXPECT_NE(reason.find("more than one folder"), std::string::npos) << reason;
     for (const auto& found : choice.found) {
-        EXPECT_NE(choice.reason.find(found.folder), std::string::npos) << choice.reason;
+        EXPECT_NE(reason.find(found.folder), std::string::npos) << reason;
     }
-    EXPECT_NE(choice.reason.find("ostrelle install GAME_FOLDER"), std::string::npos);
+    EXPECT_NE(reason.find("ostrelle install GAME_FOLDER"), std::string::npos);
 }
 
 TEST_F(ChooseGameFolder, NoneFoundSaysWhereItLooked) {
     const auto choice = Choose();
-    EXPECT_FALSE(choice.folder.has_value());
+    EXPECT_FALSE(choice.folder.HasValue());
+    const std::string& reason = choice.folder.Failure().message;
     EXPECT_TRUE(choice.found.empty());
-    EXPECT_NE(choice.reason.find("found no game folder; looked at:\n  "), std::string::npos)
-        << choice.reason;
-    EXPECT_NE(choice.reason.find("Steam"), std::string::npos) << choice.reason;
-    EXPECT_NE(choice.reason.find("ostrelle install GAME_FOLDER"), std::string::npos);
+    EXPECT_NE(reason.find("found no game folder; looked at:\n  "), std::string::npos) << reason;
+    EXPECT_NE(reason.find("Steam"), std::string::npos) << reason;
+    EXPECT_NE(reason.find("ostrelle install GAME_FOLDER"), std::string::npos);
 }
 
 // A person at the console picks one of several games by its number; anything
@@ -471,12 +472,12 @@ TEST_F(ChooseGameFolder, AskWhichOfSeveral) {
             << out.str();
         EXPECT_NE(out.str().find(c.said), std::string::npos) << out.str();
         if (!c.chosen) {
-            EXPECT_FALSE(choice.folder) << c.answers;
+            EXPECT_FALSE(choice.folder.HasValue()) << c.answers;
             EXPECT_EQ(choice.found.size(), 2u);
             continue;
         }
-        ASSERT_TRUE(choice.folder) << c.answers;
-        EXPECT_EQ(ostrelle::tool::PathText(*choice.folder), several.found[*c.chosen].folder);
+        ASSERT_TRUE(choice.folder.HasValue()) << c.answers;
+        EXPECT_EQ(ostrelle::tool::PathText(choice.folder.Value()), several.found[*c.chosen].folder);
         ASSERT_EQ(choice.found.size(), 1u);
         EXPECT_EQ(choice.found[0].where, several.found[*c.chosen].where);
     }

@@ -25,7 +25,7 @@ using ostrelle::tool::WriteIni;
 using testing_support::PrintTo;
 
 Action Only(std::string_view text) {
-    const Scenario scenario = ParseScenario(text);
+    const Scenario scenario = ParseScenario(text).Value();
     EXPECT_EQ(scenario.steps.size(), 1u) << text;
     return scenario.steps.empty() ? Action{} : scenario.steps[0].action;
 }
@@ -94,11 +94,12 @@ TEST(ScenarioParse, FramesCountAndLabel) {
 // block ends at the first line without one.
 TEST(ScenarioParse, IniBlockKeepsItsLinesExactly) {
     const Scenario scenario = ParseScenario(
-        "ini bom crlf\n"
-        "|[Weapons]\r\n"
-        "   |List= WEAPON_X  \n"
-        "|\n"
-        "remove-ini\n");
+                                  "ini bom crlf\n"
+                                  "|[Weapons]\r\n"
+                                  "   |List= WEAPON_X  \n"
+                                  "|\n"
+                                  "remove-ini\n")
+                                  .Value();
     ASSERT_EQ(scenario.steps.size(), 2u);
     const auto write = std::get<WriteIni>(scenario.steps[0].action);
     EXPECT_TRUE(write.byteOrderMark);
@@ -109,14 +110,14 @@ TEST(ScenarioParse, IniBlockKeepsItsLinesExactly) {
 }
 
 TEST(ScenarioParse, RemarksAndBlankLinesAreSkipped) {
-    const Scenario scenario = ParseScenario("# a remark\n\n   \t\nframe # one frame\n");
+    const Scenario scenario = ParseScenario("# a remark\n\n   \t\nframe # one frame\n").Value();
     ASSERT_EQ(scenario.steps.size(), 1u);
     EXPECT_EQ(scenario.steps[0].line, 4);
 }
 
 // A scenario saved by an editor that puts a byte order mark first.
 TEST(ScenarioParse, AByteOrderMarkIsSkipped) {
-    const Scenario scenario = ParseScenario("\xEF\xBB\xBF# a remark\nframe\n");
+    const Scenario scenario = ParseScenario("\xEF\xBB\xBF# a remark\nframe\n").Value();
     ASSERT_EQ(scenario.steps.size(), 1u);
     EXPECT_EQ(scenario.steps[0].line, 2);
 }
@@ -133,14 +134,12 @@ class ScenarioErrors : public testing::TestWithParam<BadScenario> {};
 
 TEST_P(ScenarioErrors, NameLineAndColumn) {
     const BadScenario& bad = GetParam();
-    try {
-        ParseScenario(bad.text);
-        FAIL() << "parsed: " << bad.text;
-    } catch (const ScenarioError& error) {
-        EXPECT_EQ(error.line(), bad.line) << bad.text;
-        EXPECT_EQ(error.column(), bad.column) << bad.text;
-        EXPECT_STREQ(error.what(), bad.message) << bad.text;
-    }
+    const auto parsed = ParseScenario(bad.text);
+    ASSERT_FALSE(parsed.HasValue()) << "parsed: " << bad.text;
+    const ScenarioError& error = parsed.Failure();
+    EXPECT_EQ(error.line, bad.line) << bad.text;
+    EXPECT_EQ(error.column, bad.column) << bad.text;
+    EXPECT_STREQ(error.message.c_str(), bad.message) << bad.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -36,7 +36,8 @@ TEST(SimCommand, EditsReachTheModuleButNeverTheUsersFile) {
                                                   "remove-ini\n"
                                                   "frame\n"
                                                   "release end\n"
-                                                  "frame\n"),
+                                                  "frame\n")
+                                        .Value(),
                                     ReadBytes(ini));
     ASSERT_EQ(result.frames.size(), 4u);
     const FrameRecord& start = result.frames[0];
@@ -70,7 +71,8 @@ TEST(SimCommand, ChordNeedsBothKeysHeld) {
                                                   "frame\n"
                                                   "repeat end\n"
                                                   "press numpad7\n"
-                                                  "frame\n"),
+                                                  "frame\n")
+                                        .Value(),
                                     "[Weapons]\nList=\nWEAPON_A\n");
     ASSERT_EQ(result.frames.size(), 4u);
     EXPECT_FALSE(result.frames[1].reload);
@@ -94,7 +96,8 @@ TEST(SimRun, LeavesTheModuleAsItFoundIt) {
                                                   "remove-ini\n"
                                                   "press end\n"
                                                   "press numpad7\n"
-                                                  "frame\n"),
+                                                  "frame\n")
+                                        .Value(),
                                     "[Weapons]\nList=\nWEAPON_A\n");
     ostrelle::ErrorOutput& errorsAfter = *ostrelle::ReplaceModuleErrorOutput(savedErrors);
     ostrelle::FileSystem& filesAfter = *ostrelle::ReplaceModuleFileSystem(savedFiles);

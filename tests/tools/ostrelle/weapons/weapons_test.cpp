@@ -334,8 +334,9 @@ bool IsVariant(const CatalogueWeapon& weapon) {
 // table names the same weapons.
 TEST(SampleIni, ListsTheByHandWeaponsPlayersKnow) {
     const CheckReport report = ostrelle::tool::CheckConfiguration(
-        ostrelle::tool::SystemFileAccess(),
-        fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini");
+                                   ostrelle::tool::SystemFileAccess(),
+                                   fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini")
+                                   .Value();
     EXPECT_EQ(CodeNames(report.findings), std::vector<std::string>{});
     std::vector<std::string> listed;
     for (const ostrelle::tool::ListedWeapon& weapon : report.weapons) {
@@ -366,8 +367,9 @@ TEST(PlayersGuide, TablesTheByHandWeaponsWithTheirLabels) {
         }
     }
     const CheckReport sample = ostrelle::tool::CheckConfiguration(
-        ostrelle::tool::SystemFileAccess(),
-        fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini");
+                                   ostrelle::tool::SystemFileAccess(),
+                                   fs::path(testing_support::kSourceDir) / "data/Ostrelle.ini")
+                                   .Value();
     ASSERT_FALSE(sample.weapons.empty());
     for (const ostrelle::tool::ListedWeapon& listed : sample.weapons) {
         const CatalogueWeapon* weapon = FindWeapon(listed.name);
