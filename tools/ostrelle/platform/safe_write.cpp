@@ -11,6 +11,15 @@ namespace {
 // A writer that keeps changing the file outruns any number of reads.
 constexpr int kReadsTried = 3;
 
+// A create that failed, naming the first of the names when all were taken.
+CreatedUnderFreeName NamedFailure(CreatedUnderFreeName made, const fs::path& path,
+                                  std::string_view suffix) {
+    if (made.outcome == CreatedUnderFreeName::Outcome::AllTaken) {
+        made.path = NumberedName(path, suffix, 0);
+    }
+    return made;
+}
+
 }  // namespace
 
 fs::path NumberedName(const fs::path& path, std::string_view suffix, int number) {
@@ -81,10 +90,7 @@ Rewritten RewriteText(FileWriter& writer, const fs::path& target, const FileAsRe
         CreateUnderFreeName(writer, target, ".bak", read.bytes, read.state);
     if (backup.outcome != CreatedUnderFreeName::Outcome::Created) {
         done.outcome = Rewritten::Outcome::NoBackup;
-        done.failedCreate = backup;
-        if (backup.outcome == CreatedUnderFreeName::Outcome::AllTaken) {
-            done.failedCreate.path = NumberedName(target, ".bak", 0);
-        }
+        done.failedCreate = NamedFailure(backup, target, ".bak");
         return done;
     }
     done.backup = backup.path;
@@ -108,10 +114,7 @@ Rewritten RewriteText(FileWriter& writer, const fs::path& target, const FileAsRe
         CreateUnderFreeName(writer, target, freshSuffix, bytes, read.state);
     if (fresh.outcome != CreatedUnderFreeName::Outcome::Created) {
         done.outcome = Rewritten::Outcome::NoFresh;
-        done.failedCreate = fresh;
-        if (fresh.outcome == CreatedUnderFreeName::Outcome::AllTaken) {
-            done.failedCreate.path = NumberedName(target, freshSuffix, 0);
-        }
+        done.failedCreate = NamedFailure(fresh, target, freshSuffix);
         return done;
     }
     const FileWriter::Written written = writer.Replace(fresh.path, target, read, done.why);

@@ -11,6 +11,7 @@
 #include "support/case_names.h"
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/cli_capture.h"
+#include "tools/ostrelle/support/slipped_ini.h"
 
 namespace {
 
@@ -18,29 +19,12 @@ namespace fs = std::filesystem;
 using testing_support::FileNames;
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
+using tool_testing::kSlips;
+using tool_testing::kSlipsFixed;
 using namespace std::string_literals;
 using ostrelle::tool::Json;
 using ostrelle::tool::PrintableWhole;
 using tool_testing::Cli;
-
-constexpr char kSlips[] =
-    "\xEF\xBB\xBF"
-    "ENABLED=0 ; off for now\r\n"
-    "[weapons] ; my guns\r\n"
-    "list= WEAPON_REPEATER_CARBINE\r\n"
-    "WEAPON_RIFLE_BOLTACTION\r\n"
-    "weapon_repeater_carbine\r\n";
-
-constexpr char kSlipsFixed[] =
-    "\xEF\xBB\xBF"
-    "[General]\r\n"
-    "; off for now\r\n"
-    "ENABLED=0\r\n"
-    "; my guns\r\n"
-    "[Weapons]\r\n"
-    "List=\r\n"
-    "WEAPON_REPEATER_CARBINE\r\n"
-    "WEAPON_RIFLE_BOLTACTION\r\n";
 
 class FixFile : public testing::Test {
   protected:

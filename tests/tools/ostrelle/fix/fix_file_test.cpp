@@ -13,6 +13,7 @@
 #include "ostrelle/common/text.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/support/slipped_ini.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 using testing_support::FileNames;
 using testing_support::PrintTo;
 using testing_support::ReadBytes;
+using tool_testing::kSlips;
 using namespace std::string_literals;
 using ostrelle::tool::FileAsRead;
 using ostrelle::tool::FileState;
@@ -30,14 +32,6 @@ using ostrelle::tool::Intent;
 using ostrelle::tool::Json;
 using ostrelle::tool::ObstacleFound;
 using ostrelle::tool::Unwritable;
-
-constexpr char kSlips[] =
-    "\xEF\xBB\xBF"
-    "ENABLED=0 ; off for now\r\n"
-    "[weapons] ; my guns\r\n"
-    "list= WEAPON_REPEATER_CARBINE\r\n"
-    "WEAPON_RIFLE_BOLTACTION\r\n"
-    "weapon_repeater_carbine\r\n";
 
 class FixFile : public testing::Test {
   protected:

@@ -18,6 +18,7 @@
 #include "support/temp_dir.h"
 #include "tools/ostrelle/support/game_folder.h"
 #include "tools/ostrelle/support/install_modules.h"
+#include "tools/ostrelle/support/recorded_games.h"
 
 namespace {
 
@@ -27,7 +28,6 @@ using ostrelle::tool::DoctorReport;
 using ostrelle::tool::InstallReport;
 using ostrelle::tool::InstallRequest;
 using ostrelle::tool::Json;
-using ostrelle::tool::RegistryRoot;
 using testing_support::FileNames;
 using testing_support::ReadBytes;
 using tool_testing::GameFolder;
@@ -374,28 +374,10 @@ class ChooseGameFolder : public testing::Test {
   protected:
     ChooseGameFolder() { settings_.SetEnvironment("HOME", "/home/ana"); }
 
-    // A Steam folder that holds the game, recorded where this system keeps it.
     void SteamGame(const std::string& steam) {
-        files_.AddFile(steam + "/steamapps/libraryfolders.vdf",
-                       "\"libraryfolders\" { \"0\" { \"path\" \"" + steam + "\" } }");
-        files_.AddFile(steam + "/steamapps/appmanifest_1174180.acf",
-                       "\"AppState\" { \"installdir\" \"Red Dead Redemption 2\" }");
-        files_.AddFile(steam + "/steamapps/common/Red Dead Redemption 2/RDR2.exe", "MZ");
-        settings_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam",
-                                    "SteamPath", steam);
+        tool_testing::RecordSteamGame(files_, settings_, steam);
     }
-    // A second game: in another Steam folder on Linux, from the Rockstar
-    // Games Launcher on Windows.
-    void SecondGame() {
-        if (ostrelle::tool::ThisSystem() == ostrelle::tool::SystemKind::Linux) {
-            SteamGame("/home/ana/snap/steam/common/.local/share/Steam");
-            return;
-        }
-        files_.AddFile("/Games/Rockstar/RDR2/RDR2.exe", "MZ");
-        settings_.SetRegistryString(RegistryRoot::LocalMachine,
-                                    "SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2",
-                                    "InstallFolder", "/Games/Rockstar/RDR2");
-    }
+    void SecondGame() { tool_testing::RecordAnotherGame(files_, settings_); }
     ostrelle::tool::FolderChoice Choose(std::optional<std::string> named = std::nullopt) {
         return ostrelle::tool::ChooseGameFolder(named, "install", files_, settings_);
     }

@@ -5,6 +5,7 @@
 
 #include "ostrelle/platform/memory_file_access.h"
 #include "ostrelle/platform/memory_settings.h"
+#include "tools/ostrelle/support/recorded_games.h"
 
 namespace {
 
@@ -13,37 +14,16 @@ using ostrelle::tool::ChooseSetupFolder;
 using ostrelle::tool::FolderOrigin;
 using ostrelle::tool::MemoryFileAccess;
 using ostrelle::tool::MemorySettings;
-using ostrelle::tool::RegistryRoot;
 using ostrelle::tool::SetupFolder;
 
 class SetupFolderChoice : public testing::Test {
   protected:
     SetupFolderChoice() { settings_.SetEnvironment("HOME", "/home/ana"); }
 
-    // A Steam folder holding the game, recorded where Linux and Windows keep
-    // it.
     void RecordSteamGame(const std::string& steam) {
-        files_.AddFile(steam + "/steamapps/libraryfolders.vdf",
-                       "\"libraryfolders\" { \"0\" { \"path\" \"" + steam + "\" } }");
-        files_.AddFile(steam + "/steamapps/appmanifest_1174180.acf",
-                       "\"AppState\" { \"installdir\" \"Red Dead Redemption 2\" }");
-        files_.AddFile(steam + "/steamapps/common/Red Dead Redemption 2/RDR2.exe", "MZ");
-        settings_.SetRegistryString(RegistryRoot::CurrentUser, "Software\\Valve\\Steam",
-                                    "SteamPath", steam);
+        tool_testing::RecordSteamGame(files_, settings_, steam);
     }
-
-    // Another game: in a second Steam folder on Linux, from the Rockstar
-    // Games Launcher on Windows, where the registry holds one Steam folder.
-    void RecordAnotherGame() {
-        if (ostrelle::tool::ThisSystem() == ostrelle::tool::SystemKind::Linux) {
-            RecordSteamGame("/home/ana/snap/steam/common/.local/share/Steam");
-            return;
-        }
-        files_.AddFile("/Games/Rockstar/RDR2/RDR2.exe", "MZ");
-        settings_.SetRegistryString(RegistryRoot::LocalMachine,
-                                    "SOFTWARE\\WOW6432Node\\Rockstar Games\\Red Dead Redemption 2",
-                                    "InstallFolder", "/Games/Rockstar/RDR2");
-    }
+    void RecordAnotherGame() { tool_testing::RecordAnotherGame(files_, settings_); }
 
     SetupFolder Choose(const fs::path& own) { return ChooseSetupFolder(files_, settings_, own); }
 
