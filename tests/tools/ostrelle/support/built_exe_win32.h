@@ -23,6 +23,8 @@ inline constexpr char kPrompt[] = "Press Enter to close this window.";
 // alike for both.
 inline constexpr DWORD kOwnConsole = CREATE_NO_WINDOW;
 inline constexpr DWORD kExitWait = 20000;
+// How long ReadUntil waits for text that has not come.
+inline constexpr ULONGLONG kReadWait = 60000;
 
 // A game folder of built files: the real Ostrelle.asi, the stand-in host
 // library, stand-ins for the game and the loader, and ostrelle.exe itself.
@@ -85,8 +87,23 @@ class Child {
     Child& operator=(const Child&) = delete;
 
     // Reads until text has come or the output ends; returns all read so far.
+    // A program that asks something else waits for an answer that never
+    // comes: after kReadWait the test fails instead of hanging.
     const std::string& ReadUntil(std::string_view text) {
-        while (output_.find(text) == std::string::npos && ReadMore()) {
+        const ULONGLONG deadline = GetTickCount64() + kReadWait;
+        while (output_.find(text) == std::string::npos) {
+            DWORD waiting = 0;
+            if (!PeekNamedPipe(out_, nullptr, 0, nullptr, &waiting, nullptr)) {
+                break;  // the program and all that inherited the pipe have ended
+            }
+            if (waiting > 0) {
+                ReadMore();
+            } else if (GetTickCount64() > deadline) {
+                ADD_FAILURE() << "no \"" << text << "\" after " << kReadWait << " ms";
+                break;
+            } else {
+                Sleep(10);
+            }
         }
         return output_;
     }

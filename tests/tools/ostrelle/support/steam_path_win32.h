@@ -27,10 +27,38 @@ inline void SetRegistryText(const wchar_t* key, const wchar_t* name, const std::
     RegCloseKey(opened);
 }
 
+// Test programs run side by side in one wine prefix, and Steam's value is
+// one for them all: a test that finds the game through it while another
+// changes it sees no game, or two. A named mutex lets one test at a time
+// hold the value.
+class HeldMutex {
+  public:
+    explicit HeldMutex(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {
+        EXPECT_NE(mutex_, nullptr) << "CreateMutex failed: " << GetLastError();
+        if (mutex_ != nullptr) {
+            // A holder that was killed leaves the mutex abandoned, and so ours.
+            const DWORD waited = WaitForSingleObject(mutex_, INFINITE);
+            EXPECT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) << waited;
+        }
+    }
+    ~HeldMutex() {
+        if (mutex_ != nullptr) {
+            ReleaseMutex(mutex_);
+            CloseHandle(mutex_);
+        }
+    }
+    HeldMutex(const HeldMutex&) = delete;
+    HeldMutex& operator=(const HeldMutex&) = delete;
+
+  private:
+    HANDLE mutex_;
+};
+
 class SteamPathValue {
   public:
     explicit SteamPathValue(const std::filesystem::path& folder)
-        : previous_(ostrelle::tool::OperatingSystemSettings().RegistryString(
+        : held_(L"ostrelle-tests-steam-path"),
+          previous_(ostrelle::tool::OperatingSystemSettings().RegistryString(
               ostrelle::tool::RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath")) {
         SetRegistryText(kSteamKey, L"SteamPath", folder.generic_wstring());
     }
@@ -47,6 +75,7 @@ class SteamPathValue {
 
   private:
     static constexpr wchar_t kSteamKey[] = L"Software\\Valve\\Steam";
+    HeldMutex held_;  // first, so that the value is read and written while held
     std::optional<std::string> previous_;
 };
 
