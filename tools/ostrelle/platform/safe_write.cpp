@@ -20,6 +20,25 @@ CreatedUnderFreeName NamedFailure(CreatedUnderFreeName made, const fs::path& pat
     return made;
 }
 
+// What a write came to. When another program wrote the file meanwhile,
+// nothing was written, and the backup of what was read goes again.
+void Conclude(FileWriter& writer, FileWriter::Written written, Rewritten::Outcome failure,
+              Rewritten& done) {
+    switch (written) {
+        case FileWriter::Written::Yes:
+            done.outcome = Rewritten::Outcome::Written;
+            return;
+        case FileWriter::Written::Changed:
+            writer.Remove(done.backup);
+            done.backup.clear();
+            done.outcome = Rewritten::Outcome::ChangedMeanwhile;
+            return;
+        case FileWriter::Written::Failed:
+            done.outcome = failure;
+            return;
+    }
+}
+
 }  // namespace
 
 fs::path NumberedName(const fs::path& path, std::string_view suffix, int number) {
@@ -95,19 +114,8 @@ Rewritten RewriteText(FileWriter& writer, const fs::path& target, const FileAsRe
     }
     done.backup = backup.path;
     if (done.inPlace) {
-        switch (writer.WriteInPlace(target, read, bytes, done.why)) {
-            case FileWriter::Written::Yes:
-                done.outcome = Rewritten::Outcome::Written;
-                break;
-            case FileWriter::Written::Changed:
-                writer.Remove(done.backup);
-                done.backup.clear();
-                done.outcome = Rewritten::Outcome::ChangedMeanwhile;
-                break;
-            case FileWriter::Written::Failed:
-                done.outcome = Rewritten::Outcome::InPlaceFailed;
-                break;
-        }
+        Conclude(writer, writer.WriteInPlace(target, read, bytes, done.why),
+                 Rewritten::Outcome::InPlaceFailed, done);
         return done;
     }
     const CreatedUnderFreeName fresh =
@@ -121,19 +129,7 @@ Rewritten RewriteText(FileWriter& writer, const fs::path& target, const FileAsRe
     if (written != FileWriter::Written::Yes) {
         writer.Remove(fresh.path);
     }
-    switch (written) {
-        case FileWriter::Written::Yes:
-            done.outcome = Rewritten::Outcome::Written;
-            break;
-        case FileWriter::Written::Changed:
-            writer.Remove(done.backup);
-            done.backup.clear();
-            done.outcome = Rewritten::Outcome::ChangedMeanwhile;
-            break;
-        case FileWriter::Written::Failed:
-            done.outcome = Rewritten::Outcome::ReplaceFailed;
-            break;
-    }
+    Conclude(writer, written, Rewritten::Outcome::ReplaceFailed, done);
     return done;
 }
 
