@@ -237,9 +237,6 @@ Saved WeaponSettings::Replace(const std::string& bytes) {
         const WriteRefusal refusal = WordRefusal(*found, PathText(file_));
         return Refuse(refusal.why + "; nothing was written; " + refusal.how);
     }
-    if (files_.ReadWhole(file_) != read.bytes) {
-        return ChangedMeanwhile();
-    }
     const Rewritten rewritten = RewriteText(writer_, target, read, bytes, ".saving");
     backup_ = PathText(rewritten.backup);
     if (rewritten.outcome == Rewritten::Outcome::Written) {
