@@ -246,11 +246,8 @@ int Doctor(const CommandCall& call, const ToolSystem& system) {
     const CommandArguments& parsed = call.arguments;
     const bool json = parsed.json;
     const fs::path folder = parsed.operand ? PathFromUtf8(*parsed.operand) : system.program.folder;
-    const std::optional<SteamLaunch> steam = FindSteamLaunch(system.files, system.settings, folder);
     const DoctorReport report =
-        Diagnose(system.files, folder, OSTRELLE_VERSION, steam,
-                 steam ? std::nullopt : FindHeroicLaunch(system.files, system.settings, folder),
-                 steam ? std::nullopt : FindSteamLastPlayed(system.files, system.settings, folder));
+        DiagnoseWithLaunchers(system.files, system.settings, folder, OSTRELLE_VERSION);
     if (json && !report.folderError.empty()) {
         err << "ostrelle: cannot look into " << report.folder << ": " << report.folderError << '\n';
     }

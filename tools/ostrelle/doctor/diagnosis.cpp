@@ -6,6 +6,7 @@
 #include "ostrelle/common/paths.h"
 #include "ostrelle/common/result.h"
 #include "ostrelle/common/text.h"
+#include "ostrelle/discovery/launch_records.h"
 #include "ostrelle/doctor/copy_verdicts.h"
 #include "ostrelle/doctor/doctor.h"
 #include "ostrelle/doctor/game_parts.h"
@@ -215,6 +216,13 @@ DoctorReport Diagnose(FileAccess& files, const fs::path& folder, std::string_vie
                       const std::optional<HeroicLaunch>& heroic,
                       std::optional<std::int64_t> lastPlayed) {
     return Doctor(files, folder, toolVersion, steam, heroic, lastPlayed).Run();
+}
+
+DoctorReport DiagnoseWithLaunchers(FileAccess& files, SystemSettings& settings,
+                                   const fs::path& folder, std::string_view toolVersion) {
+    const LaunchRecords launched = FindLaunchRecords(files, settings, folder);
+    return Diagnose(files, folder, toolVersion, launched.steam, launched.heroic,
+                    launched.lastPlayed);
 }
 
 }  // namespace ostrelle::tool

@@ -18,6 +18,7 @@
 #include "ostrelle/doctor/proton_prefix.h"
 #include "ostrelle/files/pe_version.h"
 #include "ostrelle/platform/file_access.h"
+#include "ostrelle/platform/system_settings.h"
 
 namespace ostrelle::tool {
 
@@ -232,6 +233,11 @@ DoctorReport Diagnose(FileAccess& files, const std::filesystem::path& folder,
                       const std::optional<SteamLaunch>& steam = std::nullopt,
                       const std::optional<HeroicLaunch>& heroic = std::nullopt,
                       std::optional<std::int64_t> lastPlayed = std::nullopt);
+
+// Diagnose, with what the launchers keep of the game in folder.
+DoctorReport DiagnoseWithLaunchers(FileAccess& files, SystemSettings& settings,
+                                   const std::filesystem::path& folder,
+                                   std::string_view toolVersion);
 
 // What the report says of a part's state after its label, such as "found,
 // version 0.1.0" or "missing", for a program that shows the parts its own way.

@@ -1,5 +1,9 @@
 #include "ostrelle/install/install.h"
 
+#include <utility>
+
+#include "ostrelle/discovery/launch_records.h"
+
 namespace ostrelle::tool {
 
 InstallReport InstallInto(const InstallContext& context, const FolderChoice& choice,
@@ -9,11 +13,10 @@ InstallReport InstallInto(const InstallContext& context, const FolderChoice& cho
     request.found = choice.found;
     request.package = context.package;
     request.dryRun = mode == InstallMode::DryRun;
-    request.steam = FindSteamLaunch(context.files, context.settings, request.game);
-    if (!request.steam) {
-        request.heroic = FindHeroicLaunch(context.files, context.settings, request.game);
-        request.lastPlayed = FindSteamLastPlayed(context.files, context.settings, request.game);
-    }
+    LaunchRecords launched = FindLaunchRecords(context.files, context.settings, request.game);
+    request.steam = std::move(launched.steam);
+    request.heroic = std::move(launched.heroic);
+    request.lastPlayed = launched.lastPlayed;
     return kind == InstallKind::Uninstall ? Uninstall(context.files, context.writer, request)
                                           : Install(context.files, context.writer, request);
 }

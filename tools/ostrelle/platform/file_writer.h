@@ -76,6 +76,7 @@ struct ObstacleFound {
 enum class Intent : std::uint8_t {
     Read,     // a file's bytes, or a folder's listing
     Replace,  // putting another file in its place, or removing it
+    Add,      // making a new file in the folder the path names
 };
 
 class FileWriter {

@@ -238,7 +238,9 @@ class PosixFileWriter final : public FileWriter {
         const bool folder = S_ISDIR(info.st_mode);
         fs::path asked = path;
         int mode = folder ? R_OK | X_OK : R_OK;
-        if (intent == Intent::Replace) {
+        if (intent == Intent::Add) {
+            mode = W_OK | X_OK;
+        } else if (intent == Intent::Replace) {
             std::error_code error;
             const fs::path absolute = fs::absolute(path, error);
             asked = error ? path.parent_path() : absolute.parent_path();

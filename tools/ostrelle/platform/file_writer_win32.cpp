@@ -274,6 +274,19 @@ class Win32FileWriter final : public FileWriter {
     // file with the same "Access is denied" as it gives an account without the
     // permission. Then the open the operation makes, as a program that holds the
     // file without sharing stops it with a sharing violation.
+    // The rights an open asks for to find what would stop the intent.
+    static DWORD AccessFor(Intent intent) {
+        switch (intent) {
+            case Intent::Read:
+                return GENERIC_READ;
+            case Intent::Replace:
+                return GENERIC_READ | DELETE;
+            case Intent::Add:
+                return FILE_ADD_FILE;
+        }
+        return GENERIC_READ;
+    }
+
     ObstacleFound FindObstacle(const fs::path& path, Intent intent) override {
         const DWORD attributes = GetFileAttributesW(path.c_str());
         if (attributes == INVALID_FILE_ATTRIBUTES) {
@@ -283,7 +296,7 @@ class Win32FileWriter final : public FileWriter {
         if (intent == Intent::Replace && !folder && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
             return {Obstacle::ReadOnly, "the Read-only attribute is set"};
         }
-        const DWORD access = intent == Intent::Read ? GENERIC_READ : GENERIC_READ | DELETE;
+        const DWORD access = AccessFor(intent);
         const Handle file(CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_BACKUP_SEMANTICS, nullptr));
         if (file.IsOpen()) {

@@ -59,6 +59,11 @@ FileWriter::Created MemoryFileWriter::CreateNew(const fs::path& path, std::strin
     if (files_.Kind(path).kind != FileKind::Missing) {
         return Created::NameTaken;
     }
+    if (const ObstacleFound found = FindObstacle(path.parent_path(), Intent::Add);
+        found.kind != Obstacle::None) {
+        error = found.system;
+        return Created::Failed;
+    }
     files_.AddFile(path, std::string(bytes));
     return Created::Yes;
 }

@@ -30,7 +30,8 @@ class MemoryFileWriter final : public FileWriter {
     // FindObstacle reports this for the path and intent, as the system would
     // for a file in use, read-only or denied to this account. Where it stands
     // in the way of a replace, writes to the path fail with the system's
-    // words and a removal leaves the file.
+    // words and a removal leaves the file; in the way of adding to a folder,
+    // no file can be made in it.
     void Obstruct(const std::filesystem::path& path, Intent intent, ObstacleFound found);
 
     std::optional<FileState> State(const std::filesystem::path& path) override;
