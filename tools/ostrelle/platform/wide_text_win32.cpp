@@ -19,6 +19,20 @@ std::string Utf8FromWide(std::wstring_view text) {
     return utf8;
 }
 
+std::wstring WideFromUtf8(std::string_view text) {
+    if (text.empty() || text.size() > 0x7FFFFFFF) {
+        return {};
+    }
+    const int size = static_cast<int>(text.size());
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    if (length <= 0) {
+        return {};
+    }
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
 // The wide call, as the messages of a Windows in another language than
 // English hold letters outside ASCII.
 std::string SystemMessage(unsigned long code) {

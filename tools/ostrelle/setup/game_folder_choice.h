@@ -18,6 +18,7 @@ enum class FolderOrigin : std::uint8_t {
     Launcher,   // the one game a launcher records
     Several,    // the launchers record more than one: the player chooses
     None,       // none found: the player browses for it
+    Named,      // named when the program was started
 };
 
 struct SetupFolder {

@@ -36,4 +36,28 @@ std::vector<std::string> ActionArguments(InstallKind action, const std::filesyst
             PathText(folder)};
 }
 
+std::string CommandLineOf(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        line += line.empty() ? "\"" : " \"";
+        std::size_t backslashes = 0;
+        for (const char letter : arg) {
+            if (letter == '\\') {
+                ++backslashes;
+                continue;
+            }
+            // Backslashes before a quote are halved by the split, and the
+            // quote itself needs one more.
+            const std::size_t times = letter == '"' ? 2 * backslashes + 1 : backslashes;
+            line.append(times, '\\');
+            line += letter;
+            backslashes = 0;
+        }
+        // Before the closing quote, too, they are halved.
+        line.append(2 * backslashes, '\\');
+        line += '"';
+    }
+    return line;
+}
+
 }  // namespace ostrelle::tool

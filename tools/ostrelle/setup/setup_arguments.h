@@ -36,4 +36,9 @@ Result<SetupStart> ParseSetupArguments(const std::vector<std::string>& args);
 // ParseSetupArguments reads them.
 std::vector<std::string> ActionArguments(InstallKind action, const std::filesystem::path& folder);
 
+// The arguments as one Windows command line, each quoted so that the split
+// every program's start makes of it gives them back as they are, backslashes
+// and quotes included.
+std::string CommandLineOf(const std::vector<std::string>& args);
+
 }  // namespace ostrelle::tool

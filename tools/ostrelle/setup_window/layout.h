@@ -1,0 +1,37 @@
+// Where the window's controls sit for a client area and a DPI: one column,
+// top to bottom, in sizes made for 96 DPI and scaled, with the doctor's
+// verdict and the weapon list sharing whatever height is left.
+#pragma once
+
+#include <array>
+
+#include "ostrelle/setup_window/control_ids.h"
+
+namespace ostrelle::tool::setup_window {
+
+struct Box {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+enum class PasteRow : unsigned char { Hidden, Shown };
+
+inline constexpr int kControlCount = kBusy - kFolderLabel + 1;
+
+struct Layout {
+    std::array<Box, kControlCount> boxes;
+
+    const Box& Of(ControlId id) const { return boxes[static_cast<std::size_t>(id - kFolderLabel)]; }
+};
+
+// The client area the window opens with, and the least it may shrink to, at
+// dpi.
+Box PreferredClient(int dpi);
+Box SmallestClient(int dpi);
+
+// A control that has no room, or a hidden paste row's, gets an empty box.
+Layout LayOut(int clientWidth, int clientHeight, int dpi, PasteRow paste);
+
+}  // namespace ostrelle::tool::setup_window
