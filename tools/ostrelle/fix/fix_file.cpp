@@ -69,7 +69,7 @@ Result<FixOutcome> FixConfiguration(FileAccess& files, FileWriter& writer, const
         return run;
     }
     if (const std::optional<Unwritable> found = writer.WhyNotWritable(target)) {
-        WriteRefusal refusal = WordRefusal(*found, PathText(file));
+        WriteRefusal refusal = WordRefusal(*found, PathText(file), WrittenBy::Fix);
         run.made.clear();
         run.settled = true;
         run.refused = true;

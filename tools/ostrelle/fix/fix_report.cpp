@@ -48,44 +48,56 @@ std::string ShellWord(std::string_view name) {
     return quoted + "'";
 }
 
+// "to let the fix write it", as the player knows the writer.
+std::string LetWrite(WrittenBy by) {
+    return by == WrittenBy::Fix ? "to let the fix write it" : "to let Save write it";
+}
+
+// Who is to run as another account.
+std::string Runner(WrittenBy by) {
+    return by == WrittenBy::Fix ? "the fix" : "Ostrelle Setup";
+}
+
 // Permission bits are changed with chmod, by the owner or root.
-WriteRefusal WordModeBitsRefusal(const Unwritable& found, std::string_view shown) {
+WriteRefusal WordModeBitsRefusal(const Unwritable& found, std::string_view shown, WrittenBy by) {
     const std::string chmod = "chmod u+w " + ShellWord(shown);
     switch (found.bar) {
         case WriteBar::ReadOnly:
             return {std::string(shown) + " is read-only",
-                    "to let the fix write it, make it writable first, as its owner (" +
-                        found.owner + ") or root: " + chmod};
+                    LetWrite(by) + ", make it writable first, as its owner (" + found.owner +
+                        ") or root: " + chmod};
         case WriteBar::ReadOnlyVolume:
             return {std::string(shown) + " is on a read-only file system",
-                    "to let the fix write it, copy it where it can be written"};
+                    LetWrite(by) + ", copy it where it can be written"};
         case WriteBar::AccessDenied:
             break;
     }
     return {found.account + " may not write " + std::string(shown) + ", which belongs to " +
                 found.owner,
-            "to let the fix write it, run the fix as its owner (" + found.owner +
+            LetWrite(by) + ", run " + Runner(by) + " as its owner (" + found.owner +
                 "), making it writable first if need be: " + chmod};
 }
 
 // Windows players change the mark and the access lists in Explorer.
-WriteRefusal WordAccessListsRefusal(const Unwritable& found, std::string_view shown) {
+WriteRefusal WordAccessListsRefusal(const Unwritable& found, std::string_view shown, WrittenBy by) {
     if (found.bar == WriteBar::ReadOnly) {
         return {std::string(shown) + " is read-only",
-                "to let the fix write it, right-click it in Explorer, choose Properties, clear "
-                "Read-only and press OK"};
+                LetWrite(by) +
+                    ", right-click it in Explorer, choose Properties, clear "
+                    "Read-only and press OK"};
     }
     return {"Windows does not let this account write " + std::string(shown),
-            "to let the fix write it, right-click it in Explorer, choose Properties, and on the "
-            "Security tab give your account the Write permission, or run the fix as an account "
-            "that has it"};
+            LetWrite(by) +
+                ", right-click it in Explorer, choose Properties, and on the "
+                "Security tab give your account the Write permission, or run " +
+                Runner(by) + " as an account that has it"};
 }
 
 }  // namespace
 
-WriteRefusal WordRefusal(const Unwritable& found, std::string_view shown) {
-    return found.permissions == Permissions::ModeBits ? WordModeBitsRefusal(found, shown)
-                                                      : WordAccessListsRefusal(found, shown);
+WriteRefusal WordRefusal(const Unwritable& found, std::string_view shown, WrittenBy by) {
+    return found.permissions == Permissions::ModeBits ? WordModeBitsRefusal(found, shown, by)
+                                                      : WordAccessListsRefusal(found, shown, by);
 }
 
 int FixOutcome::ExitStatus() const {

@@ -44,8 +44,14 @@ struct WriteRefusal {
     std::string how;  // "to let the fix write it, ..."
 };
 
+// What writes the file, which the words of what to do name.
+enum class WrittenBy : std::uint8_t {
+    Fix,          // ostrelle check --fix
+    SetupWindow,  // Save in Ostrelle Setup
+};
+
 // What the system found, in words; `shown` names the file.
-WriteRefusal WordRefusal(const Unwritable& found, std::string_view shown);
+WriteRefusal WordRefusal(const Unwritable& found, std::string_view shown, WrittenBy by);
 
 // What was fixed and where the original went, to stand above the report.
 std::string FormatFixSummary(const FixOutcome& run);

@@ -23,8 +23,7 @@ Result<SetupStart> ParseSetupArguments(const std::vector<std::string>& args) {
     }
     if (args.size() == 2 && (args[0] == kInstallArgument || args[0] == kUninstallArgument)) {
         start.mode = SetupMode::Action;
-        start.action =
-            args[0] == kInstallArgument ? InstallKind::Install : InstallKind::Uninstall;
+        start.action = args[0] == kInstallArgument ? InstallKind::Install : InstallKind::Uninstall;
         start.folder = PathFromUtf8(args[1]);
         return start;
     }

@@ -71,10 +71,9 @@ std::string VerdictLineText(const VerdictLine& line) {
 std::vector<FolderListed> FolderEntries(const SetupFolder& setup) {
     std::vector<FolderListed> entries;
     const bool chosenFound =
-        setup.folder && std::any_of(setup.found.begin(), setup.found.end(),
-                                    [&](const FolderFound& found) {
-                                        return SameFolder(*setup.folder, found);
-                                    });
+        setup.folder &&
+        std::any_of(setup.found.begin(), setup.found.end(),
+                    [&](const FolderFound& found) { return SameFolder(*setup.folder, found); });
     if (setup.folder && !chosenFound) {
         entries.push_back(
             {*setup.folder, PathText(*setup.folder) + "  (" + OriginText(setup.origin) + ")"});
@@ -122,7 +121,7 @@ ModuleView ViewOf(const FolderLook& look) {
         view.state += " Only an administrator may change this folder: Windows will ask.";
     }
     view.install =
-        (state.install == InstallAction::Update ? "&Update" : "&Install") + asAdministrator;
+        (state.install == InstallAction::Update ? "U&pdate" : "&Install") + asAdministrator;
     view.uninstall = "&Uninstall" + asAdministrator;
     view.installEnabled = state.install != InstallAction::None;
     view.uninstallEnabled = state.uninstall;
@@ -176,10 +175,9 @@ ChangeView ViewOfChanges(const WeaponSettings& weapons) {
 std::string SaySaved(Saved saved, const WeaponSettings& weapons) {
     switch (saved) {
         case Saved::Yes:
-            return weapons.Backup().empty()
-                       ? "Saved. " + weapons.Message()
-                       : "Saved; the old file is kept as " + weapons.Backup() + ". " +
-                             weapons.Message();
+            return weapons.Backup().empty() ? "Saved. " + weapons.Message()
+                                            : "Saved; the old file is kept as " + weapons.Backup() +
+                                                  ". " + weapons.Message();
         case Saved::NothingChanged:
             return "Nothing to save.";
         case Saved::ChangedOnDisk:

@@ -42,6 +42,32 @@ void WeaponSettings::Reload() {
     Load();
 }
 
+void WeaponSettings::ReloadKeepingChanges() {
+    std::vector<WeaponRow> changed;
+    for (std::size_t i = 0; i < rows_.size() && i < loaded_.ticks.size(); ++i) {
+        if (rows_[i].tick != loaded_.ticks[i]) {
+            changed.push_back(rows_[i]);
+        }
+    }
+    const std::optional<Switch> enabled =
+        enabled_ != loaded_.enabled ? std::optional<Switch>(enabled_) : std::nullopt;
+    Reload();
+    for (const WeaponRow& change : changed) {
+        const auto same = std::find_if(rows_.begin(), rows_.end(), [&](const WeaponRow& row) {
+            return row.unknown == change.unknown && EqualsIgnoringCase(row.name, change.name);
+        });
+        if (same != rows_.end()) {
+            same->tick = change.tick;
+        } else if (change.tick == Tick::On) {
+            rows_.push_back(change);
+            loaded_.ticks.push_back(Tick::Off);
+        }
+    }
+    if (enabled) {
+        enabled_ = *enabled;
+    }
+}
+
 void WeaponSettings::Load() {
     loaded_ = Loaded{};
     message_.clear();
@@ -234,7 +260,7 @@ Saved WeaponSettings::Replace(const std::string& bytes) {
     const fs::path target = FileBehindLinks(files_, file_);
     const FileAsRead& read = loaded_.read;
     if (const std::optional<Unwritable> found = writer_.WhyNotWritable(target)) {
-        const WriteRefusal refusal = WordRefusal(*found, PathText(file_));
+        const WriteRefusal refusal = WordRefusal(*found, PathText(file_), WrittenBy::SetupWindow);
         return Refuse(refusal.why + "; nothing was written; " + refusal.how);
     }
     const Rewritten rewritten = RewriteText(writer_, target, read, bytes, ".saving");

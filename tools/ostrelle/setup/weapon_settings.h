@@ -72,6 +72,9 @@ class WeaponSettings {
 
     // Reads the file again; the ticks follow it.
     void Reload();
+    // Reads the file again, as after an install put it in place, and then
+    // makes again the changes the player made to the ticks and the switch.
+    void ReloadKeepingChanges();
 
     // The catalogue's weapons in its order, then the file's unknown names in
     // the file's order.

@@ -14,7 +14,7 @@ enum ControlId : int {
     kFolder,             // combo box: the game folders found, the one shown selected
     kBrowse,             // button: "&Browse..."
     kModuleState,        // static: installed or not, and this release's version
-    kInstall,            // button: "&Install", "&Update", "&Install as administrator..."
+    kInstall,            // button: "&Install", "U&pdate", "&Install as administrator..."
     kUninstall,          // button: "&Uninstall", "&Uninstall as administrator..."
     kInstallMessage,     // static: what Install or Uninstall did
     kVerdictLabel,       // static: "Does it &work?"

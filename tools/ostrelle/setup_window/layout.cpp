@@ -9,10 +9,9 @@ namespace {
 // Sizes at 96 DPI.
 constexpr int kMargin = 10;
 constexpr int kGap = 6;
-constexpr int kRow = 24;         // a button, an edit box, a combo box
-constexpr int kLabel = 20;       // a line of text
-constexpr int kTwoLines = 36;    // text that may wrap once
-constexpr int kPreviewHeight = 84;    // five lines of the change
+constexpr int kRow = 24;       // a button, an edit box, a combo box
+constexpr int kLabel = 20;     // a line of text
+constexpr int kTwoLines = 36;  // text that may wrap once
 constexpr int kButton = 100;
 constexpr int kActionButton = 190;  // room for "Uninstall as administrator..."
 constexpr int kFolderLabelWidth = 90;
@@ -24,6 +23,7 @@ constexpr int kEnabledWidth = 170;
 constexpr int kComboDropped = 200;  // a combo box's height holds its open list
 constexpr int kLeastVerdict = 48;
 constexpr int kLeastList = 72;
+constexpr int kLeastPreview = 48;
 constexpr int kPreferredWidth = 880;
 constexpr int kPreferredHeight = 760;
 constexpr int kSmallestWidth = 640;
@@ -42,7 +42,7 @@ class Rows {
 
     void Place(ControlId id, int x, int width, int height) {
         layout_.boxes[static_cast<std::size_t>(id - kFolderLabel)] = {x, y_, std::max(width, 0),
-                                                                       height};
+                                                                      height};
     }
     // Ends a row of the given height, scaled already.
     void Next(int height) { y_ += height + Scale(kGap); }
@@ -95,11 +95,12 @@ void WeaponsHeader(Rows& rows) {
     rows.Next(row);
 }
 
-// The height of everything but the verdict and the list, at 96 DPI.
+// The height of everything but the verdict, the list and the preview, at 96
+// DPI.
 int FixedHeight(PasteRow paste) {
     const int rows = kMargin + (kRow + kGap) + 2 * (kTwoLines + kGap) + (kRow + kGap) + kGap +
-                     (kRow + kGap) + kGap + (kLabel + kGap) + (kPreviewHeight + kGap) +
-                     (kTwoLines + kGap) + kLabel + kMargin;
+                     (kRow + kGap) + kGap + (kLabel + kGap) + kGap + (kTwoLines + kGap) + kLabel +
+                     kMargin;
     return paste == PasteRow::Shown ? rows + kRow + kGap : rows;
 }
 
@@ -110,7 +111,7 @@ Box PreferredClient(int dpi) {
 }
 
 Box SmallestClient(int dpi) {
-    const int height = FixedHeight(PasteRow::Shown) + kLeastVerdict + kLeastList;
+    const int height = FixedHeight(PasteRow::Shown) + kLeastVerdict + kLeastList + kLeastPreview;
     return {0, 0, kSmallestWidth * dpi / 96, height * dpi / 96};
 }
 
@@ -118,13 +119,16 @@ Layout LayOut(int clientWidth, int clientHeight, int dpi, PasteRow paste) {
     Layout layout;
     Rows rows(layout, clientWidth, dpi);
     const int row = rows.Scale(kRow);
+    // The verdict a third of what is left, the preview a fifth, the list the
+    // rest: it is the part players scroll most.
     const int flexible = std::max(clientHeight - rows.Scale(FixedHeight(paste)),
-                                  rows.Scale(kLeastVerdict + kLeastList));
-    const int verdictHeight = std::max(flexible * 2 / 5, rows.Scale(kLeastVerdict));
-    const int listHeight = std::max(flexible - verdictHeight, rows.Scale(kLeastList));
+                                  rows.Scale(kLeastVerdict + kLeastList + kLeastPreview));
+    const int verdictHeight = std::max(flexible / 3, rows.Scale(kLeastVerdict));
+    const int previewHeight = std::max(flexible / 5, rows.Scale(kLeastPreview));
+    const int listHeight =
+        std::max(flexible - verdictHeight - previewHeight, rows.Scale(kLeastList));
 
-    LabelledRow(rows, kFolderLabel, kFolderLabelWidth, kFolder, kBrowse,
-                rows.Scale(kComboDropped));
+    LabelledRow(rows, kFolderLabel, kFolderLabelWidth, kFolder, kBrowse, rows.Scale(kComboDropped));
     StateRows(rows);
 
     rows.Place(kVerdictLabel, rows.Left(), rows.Right() - rows.Scale(kButton) - rows.Left(), row);
@@ -141,8 +145,8 @@ Layout LayOut(int clientWidth, int clientHeight, int dpi, PasteRow paste) {
     rows.Next(listHeight);
     rows.Place(kPreviewLabel, rows.Left(), rows.Right() - rows.Left(), rows.Scale(kLabel));
     rows.Next(rows.Scale(kLabel));
-    rows.Place(kPreview, rows.Left(), rows.Right() - rows.Left(), rows.Scale(kPreviewHeight));
-    rows.Next(rows.Scale(kPreviewHeight));
+    rows.Place(kPreview, rows.Left(), rows.Right() - rows.Left(), previewHeight);
+    rows.Next(previewHeight);
 
     const int saveX = rows.Right() - rows.Scale(kButton);
     rows.Place(kSaveMessage, rows.Left(), saveX - rows.Scale(kGap) - rows.Left(),

@@ -1,6 +1,7 @@
 // Where the window's controls sit for a client area and a DPI: one column,
 // top to bottom, in sizes made for 96 DPI and scaled, with the doctor's
-// verdict and the weapon list sharing whatever height is left.
+// verdict, the weapon list and the save's preview sharing whatever height is
+// left.
 #pragma once
 
 #include <array>

@@ -34,7 +34,9 @@ tool::SetupContext SystemContext() {
     if (files.Kind(*commandLine).kind != tool::FileKind::File) {
         commandLine.reset();
     }
-    return {{files, tool::SystemFileWriter(), tool::OperatingSystemSettings(),
+    return {{files,
+             tool::SystemFileWriter(),
+             tool::OperatingSystemSettings(),
              {package, commandLine, OSTRELLE_VERSION}},
             OSTRELLE_VERSION};
 }

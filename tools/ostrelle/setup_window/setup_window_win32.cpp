@@ -44,8 +44,8 @@ constexpr DWORD kLabelStyle = SS_LEFT | SS_NOPREFIX;
 // A one-line label beside its control, level with the control's text.
 constexpr DWORD kMnemonicLabel = SS_LEFT | SS_CENTERIMAGE;
 constexpr DWORD kButtonStyle = WS_TABSTOP | BS_PUSHBUTTON;
-constexpr DWORD kReadOnlyText = WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
-                                ES_AUTOVSCROLL;
+constexpr DWORD kReadOnlyText =
+    WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
 
 // In the order Tab walks them: a label comes just before the control it
 // names, so that its mnemonic and a screen reader both find that control.
@@ -86,6 +86,14 @@ const ColumnSpec kColumns[] = {
 
 std::wstring Wide(const std::string& text) {
     return WideFromUtf8(text);
+}
+
+// The weapons of another folder are read with the look; those of the same
+// folder are read again once it is done, keeping the player's unsaved ticks.
+std::shared_ptr<WeaponSettings> WeaponsOf(const SetupContext& context, const fs::path& folder) {
+    return std::make_shared<WeaponSettings>(context.install.files, context.install.writer,
+                                            folder / kConfigurationFile,
+                                            context.install.package.folder / kConfigurationFile);
 }
 
 class SetupWindow {
@@ -255,8 +263,8 @@ void SetupWindow::SetFontForDpi() {
 void SetupWindow::Arrange() {
     RECT client{};
     Api().GetClientRect(window_, &client);
-    const Layout layout =
-        LayOut(client.right, client.bottom, dpi_, pasteLine_.empty() ? PasteRow::Hidden : PasteRow::Shown);
+    const Layout layout = LayOut(client.right, client.bottom, dpi_,
+                                 pasteLine_.empty() ? PasteRow::Hidden : PasteRow::Shown);
     for (const ControlSpec& spec : kControls) {
         const Box& box = layout.Of(spec.id);
         Api().SetWindowPos(Control(spec.id), nullptr, box.x, box.y, box.width, box.height,
@@ -295,8 +303,8 @@ LRESULT SetupWindow::Handle(UINT message, WPARAM w, LPARAM l) {
         case WM_GETMINMAXINFO: {
             const Box least = SmallestClient(dpi_);
             RECT frame{0, 0, least.width, least.height};
-            Api().AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE,
-                                           WS_EX_CONTROLPARENT, static_cast<UINT>(dpi_));
+            Api().AdjustWindowRectExForDpi(&frame, WS_OVERLAPPEDWINDOW, FALSE, WS_EX_CONTROLPARENT,
+                                           static_cast<UINT>(dpi_));
             auto* limits = reinterpret_cast<MINMAXINFO*>(l);
             limits->ptMinTrackSize = {frame.right - frame.left, frame.bottom - frame.top};
             return 0;
@@ -372,8 +380,8 @@ void SetupWindow::Command(int id, int code) {
             break;
         case kEnabled:
             if (code == BN_CLICKED && weapons_) {
-                const bool on = Api().SendMessageW(Control(kEnabled), BM_GETCHECK, 0, 0) ==
-                                BST_CHECKED;
+                const bool on =
+                    Api().SendMessageW(Control(kEnabled), BM_GETCHECK, 0, 0) == BST_CHECKED;
                 weapons_->SetEnabled(on ? Switch::On : Switch::Off);
                 ShowChanges();
             }
@@ -412,8 +420,9 @@ void SetupWindow::Start(const std::wstring& doing, Work work) {
     if (!StartWork(window_, std::move(work))) {
         --busy_;
         SetText(kBusy, L"");
-        SetText(kInstallMessage, L"Windows would not start the work: close other programs and "
-                                 L"press Refresh.");
+        SetText(kInstallMessage,
+                L"Windows would not start the work: close other programs and "
+                L"press Refresh.");
         ShowState();
     }
 }
@@ -434,9 +443,7 @@ void SetupWindow::FindGame() {
             return [this, setup] { ShowFolders(setup); };
         }
         FolderLook look = LookAtFolder(context, *setup.folder);
-        auto weapons = std::make_shared<WeaponSettings>(
-            context.install.files, context.install.writer, *setup.folder / kConfigurationFile,
-            context.install.package.folder / kConfigurationFile);
+        auto weapons = WeaponsOf(context, *setup.folder);
         return [this, setup, look = std::move(look), weapons]() mutable {
             ShowFolders(setup);
             ShowLook(std::move(look), weapons);
@@ -446,18 +453,12 @@ void SetupWindow::FindGame() {
 
 void SetupWindow::LookAt(const fs::path& folder) {
     const SetupContext context = context_;
-    // Ticks the player has not saved stay; else the file is read again.
-    const bool keepWeapons = weapons_ && look_ && look_->folder == folder && weapons_->Changed();
-    Start(L"Looking at the game folder...", [this, context, folder, keepWeapons]() -> Finish {
+    const bool sameFolder = weapons_ && look_ && look_->folder == folder;
+    Start(L"Looking at the game folder...", [this, context, folder, sameFolder]() -> Finish {
         FolderLook look = LookAtFolder(context, folder);
-        std::shared_ptr<WeaponSettings> weapons;
-        if (!keepWeapons) {
-            weapons = std::make_shared<WeaponSettings>(
-                context.install.files, context.install.writer, folder / kConfigurationFile,
-                context.install.package.folder / kConfigurationFile);
-        }
+        auto weapons = sameFolder ? nullptr : WeaponsOf(context, folder);
         return [this, look = std::move(look), weapons]() mutable {
-            ShowLook(std::move(look), weapons ? weapons : weapons_);
+            ShowLook(std::move(look), weapons);
         };
     });
 }
@@ -472,19 +473,12 @@ void SetupWindow::Act(InstallKind kind) {
     }
     const SetupContext context = context_;
     const fs::path folder = look_->folder;
-    const bool keepWeapons = weapons_ && weapons_->Changed();
     Start(kind == InstallKind::Install ? L"Installing..." : L"Uninstalling...",
-          [this, context, folder, kind, keepWeapons]() -> Finish {
+          [this, context, folder, kind]() -> Finish {
               const ActionDone done = RunAction(context, folder, {}, kind);
               FolderLook look = LookAtFolder(context, folder);
-              std::shared_ptr<WeaponSettings> weapons;
-              if (!keepWeapons) {
-                  weapons = std::make_shared<WeaponSettings>(
-                      context.install.files, context.install.writer, folder / kConfigurationFile,
-                      context.install.package.folder / kConfigurationFile);
-              }
-              return [this, said = done.said, look = std::move(look), weapons]() mutable {
-                  ShowLook(std::move(look), weapons ? weapons : weapons_);
+              return [this, said = done.said, look = std::move(look)]() mutable {
+                  ShowLook(std::move(look), nullptr);
                   SetText(kInstallMessage, Wide(said));
               };
           });
@@ -505,7 +499,7 @@ void SetupWindow::ActElevated(InstallKind kind) {
               FolderLook look = LookAtFolder(context, folder);
               return [this, look = std::move(look), kind, status]() mutable {
                   SetText(kInstallMessage, Wide(SayElevated(kind, status)));
-                  ShowLook(std::move(look), weapons_);
+                  ShowLook(std::move(look), nullptr);
               };
           });
 }
@@ -531,9 +525,15 @@ void SetupWindow::ShowFolders(const SetupFolder& setup) {
     }
 }
 
+// weapons: those of a folder newly shown; none for the same folder, whose
+// file is read again.
 void SetupWindow::ShowLook(FolderLook look, std::shared_ptr<WeaponSettings> weapons) {
     look_ = std::move(look);
-    weapons_ = std::move(weapons);
+    if (weapons) {
+        weapons_ = std::move(weapons);
+    } else if (weapons_) {
+        weapons_->ReloadKeepingChanges();
+    }
     ShowVerdict();
     FillWeapons();
 }

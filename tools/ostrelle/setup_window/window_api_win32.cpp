@@ -28,8 +28,7 @@ bool FindUser32() {
            Find(api.GetClientRect, user32, "GetClientRect") &&
            Find(api.GetDlgItem, user32, "GetDlgItem") &&
            Find(api.GetDpiForWindow, user32, "GetDpiForWindow") &&
-           Find(api.GetFocus, user32, "GetFocus") &&
-           Find(api.GetMessageW, user32, "GetMessageW") &&
+           Find(api.GetFocus, user32, "GetFocus") && Find(api.GetMessageW, user32, "GetMessageW") &&
            Find(api.GetMonitorInfoW, user32, "GetMonitorInfoW") &&
            Find(api.GetSysColorBrush, user32, "GetSysColorBrush") &&
            Find(api.GetWindowLongPtrW, user32, "GetWindowLongPtrW") &&

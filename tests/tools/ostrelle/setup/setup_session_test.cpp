@@ -36,8 +36,9 @@ class SetupSession : public testing::Test {
     }
 
     SetupContext Context() {
-        return {{files_, writer_, settings_, {"/package", std::nullopt, tool_testing::kToolVersion}},
-                tool_testing::kToolVersion};
+        return {
+            {files_, writer_, settings_, {"/package", std::nullopt, tool_testing::kToolVersion}},
+            tool_testing::kToolVersion};
     }
 
     MemoryFileAccess files_;

@@ -91,19 +91,18 @@ const ModuleCase kModuleCases[] = {
     {"NotInstalled", ModuleState::NotInstalled, InstallAction::Install, FolderRights::Change,
      "Ostrelle is not installed here; this release is 1.0.0.", "&Install", "&Uninstall"},
     {"Older", ModuleState::Older, InstallAction::Update, FolderRights::Change,
-     "Ostrelle 0.9.0.0 is installed; this release is 1.0.0: Update puts it in.", "&Update",
+     "Ostrelle 0.9.0.0 is installed; this release is 1.0.0: Update puts it in.", "U&pdate",
      "&Uninstall"},
     {"Newer", ModuleState::Newer, InstallAction::Install, FolderRights::Change,
-     "Ostrelle 0.9.0.0 is installed, newer than this release (1.0.0).", "&Install",
-     "&Uninstall"},
+     "Ostrelle 0.9.0.0 is installed, newer than this release (1.0.0).", "&Install", "&Uninstall"},
     {"VersionUnknown", ModuleState::VersionUnknown, InstallAction::Install, FolderRights::Change,
-     "Ostrelle is installed, of a version that cannot be read; this release is 1.0.0.",
-     "&Install", "&Uninstall"},
+     "Ostrelle is installed, of a version that cannot be read; this release is 1.0.0.", "&Install",
+     "&Uninstall"},
     {"OlderInAProtectedFolder", ModuleState::Older, InstallAction::Update,
      FolderRights::AdministratorOnly,
      "Ostrelle 0.9.0.0 is installed; this release is 1.0.0: Update puts it in. Only an "
      "administrator may change this folder: Windows will ask.",
-     "&Update as administrator...", "&Uninstall as administrator..."},
+     "U&pdate as administrator...", "&Uninstall as administrator..."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SetupModuleView, testing::ValuesIn(kModuleCases),
@@ -129,11 +128,19 @@ TEST(SetupVerdictView, KeepsTheDoctorsOrderAndOffersTheFirstLineToPaste) {
 }
 
 TEST(SetupRowView, MarksWeaponsThatNeedNothingAndNamesTheGameDoesNotKnow) {
-    WeaponRow self{"Double-Action Revolver", "WEAPON_REVOLVER_DOUBLEACTION", "revolver",
-                   WeaponAction::Self, false, Tick::Off};
+    WeaponRow self{"Double-Action Revolver",
+                   "WEAPON_REVOLVER_DOUBLEACTION",
+                   "revolver",
+                   WeaponAction::Self,
+                   false,
+                   Tick::Off};
     WeaponRow unknown{"", "WEAPON_MY_OWN_GUN", "", WeaponAction::None, true, Tick::On};
-    WeaponRow byHand{"Bolt Action Rifle", "WEAPON_RIFLE_BOLTACTION", "rifle",
-                     WeaponAction::ByHand, false, Tick::On};
+    WeaponRow byHand{"Bolt Action Rifle",
+                     "WEAPON_RIFLE_BOLTACTION",
+                     "rifle",
+                     WeaponAction::ByHand,
+                     false,
+                     Tick::On};
     EXPECT_EQ(ViewOfRow(self).note, "readies itself: not needed");
     EXPECT_EQ(ViewOfRow(unknown).note, "not a weapon the game knows; kept as written");
     EXPECT_EQ(ViewOfRow(byHand).note, "");

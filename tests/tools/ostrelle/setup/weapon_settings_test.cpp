@@ -256,11 +256,25 @@ TEST_F(SetupWeapons, ARefusedWriteLeavesTheFile) {
     settings.SetEnabled(Switch::Off);
     EXPECT_EQ(settings.Save(), Saved::Failed);
     EXPECT_EQ(settings.Message(),
-              "/game/Ostrelle.ini is read-only; nothing was written; to let the fix write it, "
+              "/game/Ostrelle.ini is read-only; nothing was written; to let Save write it, "
               "right-click it in Explorer, choose Properties, clear Read-only and press OK");
     EXPECT_EQ(Bytes(kGameIni), kGameFile);
     EXPECT_EQ(files_.Kind("/game/Ostrelle.ini.bak").kind, FileKind::Missing);
     EXPECT_TRUE(settings.Changed());  // the ticks stay for another try
+}
+
+TEST_F(SetupWeapons, ADeniedWriteNamesTheWindowAsWhatToRunAsAnother) {
+    files_.AddFile(kGameIni, kGameFile);
+    writer_.Refuse(kGameIni, {ostrelle::tool::WriteBar::AccessDenied,
+                              ostrelle::tool::Permissions::AccessLists, "", "", ""});
+    WeaponSettings settings = Open();
+    settings.SetEnabled(Switch::Off);
+    EXPECT_EQ(settings.Save(), Saved::Failed);
+    EXPECT_TRUE(settings.Message().ends_with(
+        "to let Save write it, right-click it in Explorer, choose Properties, and on the Security "
+        "tab give your account the Write permission, or run Ostrelle Setup as an account that "
+        "has it"))
+        << settings.Message();
 }
 
 // As `check --fix` does, the backup stays beside the file it is a copy of.
@@ -295,6 +309,41 @@ TEST_F(SetupWeapons, AnUnreadableFileSaysWhy) {
     const WeaponSettings settings = Open();
     EXPECT_EQ(settings.From(), Source::NotEditable);
     EXPECT_NE(settings.Message().find("cannot read"), std::string::npos) << settings.Message();
+}
+
+}  // namespace
+
+namespace {
+
+// Install puts the package's file in while the window shows its ticks: the
+// player's changes stay on the file that is there now, and only they.
+TEST_F(SetupWeapons, TicksSurviveTheFileAnInstallPutsIn) {
+    WeaponSettings settings = Open();
+    ASSERT_EQ(settings.From(), Source::Default);
+    settings.SetTick(RowOf(settings, "WEAPON_RIFLE_SPRINGFIELD"), Tick::On);
+    settings.SetEnabled(Switch::Off);
+    files_.AddFile(kGameIni, kPackageFile);
+
+    settings.ReloadKeepingChanges();
+    EXPECT_EQ(settings.From(), Source::File);
+    EXPECT_EQ(TickOf(settings, "WEAPON_RIFLE_SPRINGFIELD"), Tick::On);
+    EXPECT_EQ(TickOf(settings, "WEAPON_RIFLE_BOLTACTION"), Tick::On);
+    EXPECT_EQ(settings.Enabled(), Switch::Off);
+    ASSERT_EQ(settings.Save(), Saved::Yes) << settings.Message();
+    EXPECT_EQ(ReadListNames(Bytes(kGameIni)),
+              (std::vector<std::string>{"WEAPON_RIFLE_BOLTACTION", "WEAPON_RIFLE_SPRINGFIELD"}));
+}
+
+TEST_F(SetupWeapons, WithoutChangesReloadingFollowsTheFile) {
+    files_.AddFile(kGameIni, kGameFile);
+    WeaponSettings settings = Open();
+    files_.AddFile(kGameIni, kPackageFile);
+    settings.ReloadKeepingChanges();
+    EXPECT_FALSE(settings.Changed());
+    EXPECT_EQ(TickOf(settings, "WEAPON_RIFLE_BOLTACTION"), Tick::On);
+    EXPECT_EQ(TickOf(settings, "WEAPON_REPEATER_CARBINE"), Tick::Off);
+    // The name only the old file listed is no row any more.
+    EXPECT_FALSE(settings.Rows().back().unknown) << settings.Rows().back().name;
 }
 
 }  // namespace

@@ -66,15 +66,17 @@ TEST_P(SetupLayout, EveryControlFitsAndNoneCoversAnother) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Scales, SetupLayout,
-    testing::Values(LayoutCase{96, PasteRow::Hidden, false}, LayoutCase{96, PasteRow::Shown, true},
-                    LayoutCase{144, PasteRow::Shown, false}, LayoutCase{144, PasteRow::Hidden, true},
-                    LayoutCase{192, PasteRow::Shown, false}, LayoutCase{192, PasteRow::Shown, true}),
-    [](const auto& info) {
-        return std::to_string(info.param.dpi) +
-               (info.param.paste == PasteRow::Shown ? "WithPaste" : "") +
-               (info.param.smallest ? "Smallest" : "Preferred");
-    });
+INSTANTIATE_TEST_SUITE_P(Scales, SetupLayout,
+                         testing::Values(LayoutCase{96, PasteRow::Hidden, false},
+                                         LayoutCase{96, PasteRow::Shown, true},
+                                         LayoutCase{144, PasteRow::Shown, false},
+                                         LayoutCase{144, PasteRow::Hidden, true},
+                                         LayoutCase{192, PasteRow::Shown, false},
+                                         LayoutCase{192, PasteRow::Shown, true}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.dpi) +
+                                    (info.param.paste == PasteRow::Shown ? "WithPaste" : "") +
+                                    (info.param.smallest ? "Smallest" : "Preferred");
+                         });
 
 }  // namespace
