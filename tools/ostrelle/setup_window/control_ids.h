@@ -23,9 +23,9 @@ enum ControlId : int {
     kPaste,              // read-only edit: the line to paste; hidden when none
     kCopy,               // button: "&Copy"; hidden when there is no line
     kRefresh,            // button: "&Refresh"
-    kWeaponsLabel,       // static: "&Weapons to cock for you:"
     kFilterLabel,        // static: "&Filter:"
     kFilter,             // edit
+    kWeaponsLabel,       // static: "W&eapons to cock for you:", which names the list
     kWeaponList,         // SysListView32 with check boxes: label, name, group, note
     kEnabled,            // check box: "Ostrelle is &enabled" (the master switch)
     kPreviewLabel,       // static: "Changes to Ostrelle.ini:"
