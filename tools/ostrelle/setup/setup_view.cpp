@@ -58,7 +58,7 @@ std::string VerdictLineText(const VerdictLine& line) {
             text = "Note: " + line.text;
             break;
         case VerdictKind::Summary:
-            return '\n' + line.text + '\n';
+            return line.text + "\n\n";
     }
     if (!line.fix.empty()) {
         text += "\n    What to do: " + line.fix;
@@ -128,10 +128,16 @@ ModuleView ViewOf(const FolderLook& look) {
     return view;
 }
 
+// The summary first, which answers at a glance, then the rest in the
+// doctor's order.
 VerdictView ViewOfVerdict(const std::vector<VerdictLine>& lines) {
     VerdictView view;
     for (const VerdictLine& line : lines) {
-        view.text += VerdictLineText(line);
+        if (line.kind == VerdictKind::Summary) {
+            view.text = VerdictLineText(line) + view.text;
+        } else {
+            view.text += VerdictLineText(line);
+        }
         if (view.paste.empty()) {
             view.paste = line.paste;
         }

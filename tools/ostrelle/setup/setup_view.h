@@ -39,7 +39,8 @@ struct ModuleView {
 };
 ModuleView ViewOf(const FolderLook& look);
 
-// The doctor's lines as one text, and the first line it says to paste.
+// The doctor's lines as one text, its summary first, and the first line it
+// says to paste.
 struct VerdictView {
     std::string text;
     std::string paste;

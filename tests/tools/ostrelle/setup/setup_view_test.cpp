@@ -108,7 +108,7 @@ const ModuleCase kModuleCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, SetupModuleView, testing::ValuesIn(kModuleCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(SetupVerdictView, KeepsTheDoctorsOrderAndOffersTheFirstLineToPaste) {
+TEST(SetupVerdictView, SummaryFirstThenTheDoctorsOrderAndTheFirstLineToPaste) {
     const std::vector<VerdictLine> lines = {
         {VerdictKind::Part, "ASI loader", "missing", "copy dinput8.dll next to RDR2.exe", ""},
         {VerdictKind::Warning, "", "Proton does not load dinput8.dll", "set the launch options",
@@ -118,12 +118,12 @@ TEST(SetupVerdictView, KeepsTheDoctorsOrderAndOffersTheFirstLineToPaste) {
     };
     const auto view = ViewOfVerdict(lines);
     EXPECT_EQ(view.text,
+              "1 part missing, 1 warning\n\n"
               "ASI loader: missing\n"
               "    What to do: copy dinput8.dll next to RDR2.exe\n"
               "Warning: Proton does not load dinput8.dll\n"
               "    What to do: set the launch options\n"
-              "Note: a note\n"
-              "\n1 part missing, 1 warning\n");
+              "Note: a note\n");
     EXPECT_EQ(view.paste, "WINEDLLOVERRIDES=\"dinput8=n,b\" %command%");
 }
 
