@@ -248,34 +248,40 @@ TEST_F(SetupWeapons, AFileMadeMeanwhileIsNotOverwritten) {
     EXPECT_EQ(settings.From(), Source::File);
 }
 
-TEST_F(SetupWeapons, ARefusedWriteLeavesTheFile) {
+struct RefusalCase {
+    const char* name;
+    ostrelle::tool::WriteBar bar;
+    const char* message;
+};
+
+class SetupRefusedWrite : public SetupWeapons, public testing::WithParamInterface<RefusalCase> {};
+
+// The words say what lets Save write the file, and nothing is written.
+TEST_P(SetupRefusedWrite, LeavesTheFileAndSaysWhatLetsSaveWriteIt) {
     files_.AddFile(kGameIni, kGameFile);
-    writer_.Refuse(kGameIni, {ostrelle::tool::WriteBar::ReadOnly,
-                              ostrelle::tool::Permissions::AccessLists, "", "", ""});
+    writer_.Refuse(kGameIni,
+                   {GetParam().bar, ostrelle::tool::Permissions::AccessLists, "", "", ""});
     WeaponSettings settings = Open();
     settings.SetEnabled(Switch::Off);
     EXPECT_EQ(settings.Save(), Saved::Failed);
-    EXPECT_EQ(settings.Message(),
-              "/game/Ostrelle.ini is read-only; nothing was written; to let Save write it, "
-              "right-click it in Explorer, choose Properties, clear Read-only and press OK");
+    EXPECT_EQ(settings.Message(), GetParam().message);
     EXPECT_EQ(Bytes(kGameIni), kGameFile);
     EXPECT_EQ(files_.Kind("/game/Ostrelle.ini.bak").kind, FileKind::Missing);
     EXPECT_TRUE(settings.Changed());  // the ticks stay for another try
 }
 
-TEST_F(SetupWeapons, ADeniedWriteNamesTheWindowAsWhatToRunAsAnother) {
-    files_.AddFile(kGameIni, kGameFile);
-    writer_.Refuse(kGameIni, {ostrelle::tool::WriteBar::AccessDenied,
-                              ostrelle::tool::Permissions::AccessLists, "", "", ""});
-    WeaponSettings settings = Open();
-    settings.SetEnabled(Switch::Off);
-    EXPECT_EQ(settings.Save(), Saved::Failed);
-    EXPECT_TRUE(settings.Message().ends_with(
-        "to let Save write it, right-click it in Explorer, choose Properties, and on the Security "
-        "tab give your account the Write permission, or run Ostrelle Setup as an account that "
-        "has it"))
-        << settings.Message();
-}
+const RefusalCase kRefusalCases[] = {
+    {"ReadOnly", ostrelle::tool::WriteBar::ReadOnly,
+     "/game/Ostrelle.ini is read-only; nothing was written; to let Save write it, right-click "
+     "it in Explorer, choose Properties, clear Read-only and press OK"},
+    {"AccessDenied", ostrelle::tool::WriteBar::AccessDenied,
+     "Windows does not let this account write /game/Ostrelle.ini; nothing was written; to let "
+     "Save write it, right-click it in Explorer, choose Properties, and on the Security tab give "
+     "your account the Write permission, or run Ostrelle Setup as an account that has it"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SetupRefusedWrite, testing::ValuesIn(kRefusalCases),
+                         testing_support::CaseName());
 
 // As `check --fix` does, the backup stays beside the file it is a copy of.
 TEST_F(SetupWeapons, AFailedReplaceLeavesTheFileAndItsBackup) {
