@@ -18,11 +18,12 @@ packages=(
 # The tests beyond that: Clang with its sanitizers and libFuzzer, the
 # benchmarks and the INI readers they compare against, wine for the Windows
 # tests, GNU patch to apply the diff of check --fix --dry-run, zip for the
-# release package.
+# release package; Xvfb (with xauth, which xvfb-run needs) gives the players'
+# window a screen under wine, and ImageMagick's import takes its picture.
 if [[ ${1:-} != build ]]; then
     packages+=(
         clang clang-format libclang-rt-14-dev libbenchmark-dev libinih-dev libsimpleini-dev
-        pkg-config wine wine64 zip unzip valgrind python3 patch
+        pkg-config wine wine64 zip unzip valgrind python3 patch xvfb xauth imagemagick
     )
 fi
 

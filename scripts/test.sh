@@ -99,7 +99,18 @@ windows_tests() {
     fi
     return "$status"
 }
-stage "windows tests" windows_tests
+# The players' window's tests need a screen: the whole stage runs under one
+# Xvfb of a fixed size and depth (xvfb-run's default is 640x480 at 8 bits),
+# so that one prefix, and its desktop, serve every test. Wine asks for no
+# Mono or Gecko, which cannot be downloaded here; and those tests fail,
+# rather than skip, when no window can open.
+windows_tests_on_a_screen() {
+    export -f windows_tests
+    jobs=$jobs wine_home=$wine_home WINEDLLOVERRIDES="mscoree,mshtml=" \
+        OSTRELLE_WINDOW_TESTS=required \
+        xvfb-run -a -s "-screen 0 1280x800x24" bash -euo pipefail -c windows_tests
+}
+stage "windows tests" windows_tests_on_a_screen
 
 # The release package is checked here, after the Windows build it packs. The
 # statically linked Linux tool it packs too is built for it: that one target.
