@@ -14,5 +14,6 @@ extern const char kBuiltModule[];
 extern const char kStandinHost[];
 extern const char kPlantedLoader[];
 extern const char kShellImporter[];
+extern const char kBuiltSetupWindow[];
 
 }  // namespace testing_support

@@ -1,7 +1,9 @@
-// ostrelle.exe in a game folder beside stand-in ASI loaders under every
-// system library name players give the loader, each loaded native first, as
-// wine loads it in a prefix set up for that loader: no command, a
-// double-click included, loads one. A program that imports shell32, as
+// ostrelle.exe and the players' window in a game folder beside stand-in ASI
+// loaders under every system library name players give the loader, and the
+// names other programs leave there, each loaded native first, as wine loads
+// it in a prefix set up for that loader: no command, a double-click
+// included, loads one, nor does the window, which draws with user32, gdi32
+// and the common controls. A program that imports shell32, as
 // ostrelle.exe once did, loads the planted version.dll there, which shows
 // that these tests can see the fault.
 #include <windows.h>
@@ -18,6 +20,7 @@
 #include "support/build_paths.h"
 #include "support/case_names.h"
 #include "support/temp_dir.h"
+#include "tools/ostrelle/setup_window/window_driver_win32.h"
 #include "tools/ostrelle/support/built_exe_win32.h"
 
 namespace {
@@ -29,11 +32,14 @@ using tool_testing::Child;
 using tool_testing::kOwnConsole;
 using tool_testing::Quoted;
 
-// The names ASI loaders go by: system libraries that games load.
+// The names ASI loaders go by: system libraries that games load; and the
+// theme and desktop libraries that windows load, which other programs leave
+// in game folders too.
 constexpr std::array kLoaderNames = {
-    "dinput8", "dinput",    "dsound",    "version",   "winmm",     "wininet",    "winhttp",
-    "d3d8",    "d3d9",      "d3d10",     "d3d11",     "d3d12",     "dxgi",       "msacm32",
-    "msvfw32", "xinput1_1", "xinput1_2", "xinput1_3", "xinput1_4", "xinput9_1_0"};
+    "dinput8",   "dinput",      "dsound",  "version",   "winmm",     "wininet",
+    "winhttp",   "d3d8",        "d3d9",    "d3d10",     "d3d11",     "d3d12",
+    "dxgi",      "msacm32",     "msvfw32", "xinput1_1", "xinput1_2", "xinput1_3",
+    "xinput1_4", "xinput9_1_0", "uxtheme", "dwmapi"};
 
 // Loads every loader name native first, then built-in, in the programs
 // named, for its lifetime: as wine loads a loader's name in a prefix set up
@@ -122,7 +128,10 @@ class PlantedFolder {
                           fs::copy_options::overwrite_existing);
         }
         fs::copy_file(testing_support::kShellImporter, path() / "shell_importer.exe");
+        fs::copy_file(testing_support::kBuiltSetupWindow, path() / kSetupProgram);
     }
+
+    static constexpr wchar_t kSetupProgram[] = L"Ostrelle Setup.exe";
 
     const fs::path& path() const { return folder_.path(); }
 
@@ -155,7 +164,7 @@ class PlantedFolder {
     static std::wstring Wide(const std::string& ascii) { return {ascii.begin(), ascii.end()}; }
 
     BuiltGameFolder folder_;
-    NativeFirstLoaders overrides_{{L"ostrelle.exe", L"shell_importer.exe"}};
+    NativeFirstLoaders overrides_{{L"ostrelle.exe", L"shell_importer.exe", kSetupProgram}};
 };
 
 TEST(PlantedLoaders, AProgramThatImportsShell32LoadsThePlantedVersionDll) {
@@ -167,6 +176,36 @@ TEST(PlantedLoaders, AProgramThatImportsShell32LoadsThePlantedVersionDll) {
         return l.starts_with("version.dll into ") && l.ends_with("\\shell_importer.exe");
     });
     EXPECT_TRUE(versionLoaded) << testing::PrintToString(loaded);
+}
+
+// The window, opened as a double-click opens it in the game folder, comes to
+// its first state (the doctor's verdict, the weapons) and is closed.
+TEST(PlantedLoaders, TheWindowLoadsNone) {
+    if (const auto why = window_testing::NoScreen()) {
+        if (window_testing::WindowRequired()) {
+            FAIL() << *why << "; this run requires the window";
+        }
+        GTEST_SKIP() << *why;
+    }
+    const PlantedFolder folder(PlantedGame::Present);
+    {
+        const window_testing::SetupWindow window(folder.path() / PlantedFolder::kSetupProgram, L"",
+                                                 folder.path());
+        ASSERT_EQ(window.Error(), "");
+        EXPECT_TRUE(window.Close()) << "the window did not close";
+    }
+    EXPECT_EQ(folder.Loaded(), std::vector<std::string>());
+}
+
+// Its restart as administrator, with an action and no window.
+TEST(PlantedLoaders, TheWindowsActionAloneLoadsNone) {
+    const PlantedFolder folder(PlantedGame::Present);
+    testing_support::TempDir empty;
+    std::string output;
+    const DWORD code =
+        folder.Run("Ostrelle Setup.exe", "--uninstall \"" + empty.Path().string() + "\"", output);
+    EXPECT_EQ(folder.Loaded(), std::vector<std::string>());
+    EXPECT_NE(code, 999u) << "did not end";
 }
 
 struct PlantedCommandCase {

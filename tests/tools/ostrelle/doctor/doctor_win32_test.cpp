@@ -1,8 +1,10 @@
 // The built ostrelle.exe, started as Explorer starts it (a console of its
-// own), under a command prompt, and with no console at all; and the doctor on
-// the built Ostrelle.asi and the stand-in host library.
+// own), under a command prompt, and with no console at all; the doctor on
+// the built Ostrelle.asi and the stand-in host library; and what the shipped
+// programs tell Windows of themselves: version, manifest, subsystem.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "ostrelle/files/pe_version.h"
@@ -95,10 +97,11 @@ TEST(DoctorExe, CompleteAndIncompleteFolders) {
     }
 }
 
-// The version resource as windres writes it, in the module and the program
+// The version resource as windres writes it, in the module and the programs
 // that ship; the stand-in host has none.
 TEST(BuiltImages, VersionsAsTheBuildMadeThem) {
-    for (const char* shipped : {testing_support::kBuiltModule, testing_support::kBuiltTool}) {
+    for (const char* shipped : {testing_support::kBuiltModule, testing_support::kBuiltTool,
+                                testing_support::kBuiltSetupWindow}) {
         const auto image = ostrelle::tool::ReadImageVersionOfFile(SystemFileAccess(), shipped);
         ASSERT_TRUE(image.has_value()) << shipped;
         EXPECT_EQ(image->kind, ImageKind::Versioned) << shipped;
@@ -111,24 +114,69 @@ TEST(BuiltImages, VersionsAsTheBuildMadeThem) {
     EXPECT_EQ(host->kind, ImageKind::NoVersion);
 }
 
-// ostrelle.exe's application manifest, as Windows finds it: resource type
-// RT_MANIFEST, id 1, asking for no elevation and taking long paths.
-TEST(BuiltImages, TheProgramCarriesItsManifest) {
-    const HMODULE image = LoadLibraryExW(fs::path(testing_support::kBuiltTool).c_str(), nullptr,
+// A program's application manifest, as Windows finds it: resource type
+// RT_MANIFEST, id 1. Empty when it has none.
+std::string BuiltManifestOf(const char* program) {
+    const HMODULE image = LoadLibraryExW(fs::path(program).c_str(), nullptr,
                                          LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
-    ASSERT_NE(image, nullptr);
+    if (image == nullptr) {
+        return {};
+    }
     // RT_MANIFEST, whose macro is of the ANSI kind without UNICODE defined.
     const HRSRC found = FindResourceW(image, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
-    ASSERT_NE(found, nullptr);
-    const HGLOBAL loaded = LoadResource(image, found);
-    ASSERT_NE(loaded, nullptr);
-    const std::string manifest(static_cast<const char*>(LockResource(loaded)),
-                               SizeofResource(image, found));
+    const HGLOBAL loaded = found != nullptr ? LoadResource(image, found) : nullptr;
+    std::string manifest;
+    if (loaded != nullptr) {
+        manifest.assign(static_cast<const char*>(LockResource(loaded)),
+                        SizeofResource(image, found));
+    }
     FreeLibrary(image);
-    EXPECT_TRUE(Holds(manifest, "level=\"asInvoker\"")) << manifest;
-    EXPECT_TRUE(Holds(manifest, "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"))
-        << manifest;
-    EXPECT_TRUE(Holds(manifest, ">true</longPathAware>")) << manifest;
+    return manifest;
+}
+
+// Both programs ask for no elevation, name Windows 10 and 11, and take long
+// paths.
+TEST(BuiltImages, TheProgramsCarryTheirManifests) {
+    for (const char* program : {testing_support::kBuiltTool, testing_support::kBuiltSetupWindow}) {
+        const std::string manifest = BuiltManifestOf(program);
+        ASSERT_FALSE(manifest.empty()) << program;
+        EXPECT_TRUE(Holds(manifest, "level=\"asInvoker\"")) << manifest;
+        EXPECT_TRUE(Holds(manifest, "<supportedOS Id=\"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}\"/>"))
+            << manifest;
+        EXPECT_TRUE(Holds(manifest, ">true</longPathAware>")) << manifest;
+    }
+}
+
+// The window draws with the common controls' version 6, the visual styles,
+// and at each monitor's DPI.
+TEST(BuiltImages, TheWindowAsksForTheCommonControlsAndPerMonitorDpi) {
+    const std::string manifest = BuiltManifestOf(testing_support::kBuiltSetupWindow);
+    EXPECT_TRUE(Holds(manifest, "name=\"Microsoft.Windows.Common-Controls\"")) << manifest;
+    EXPECT_TRUE(Holds(manifest, "version=\"6.0.0.0\"")) << manifest;
+    EXPECT_TRUE(Holds(manifest, "PerMonitorV2")) << manifest;
+}
+
+// The subsystem in the PE optional header: a console of its own for the
+// command line, none for the window.
+WORD BuiltSubsystemOf(const char* program) {
+    const std::string bytes = testing_support::ReadBytes(program);
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_NT_HEADERS64 nt{};
+    if (bytes.size() < sizeof dos) {
+        return 0;
+    }
+    std::memcpy(&dos, bytes.data(), sizeof dos);
+    const auto at = static_cast<std::size_t>(dos.e_lfanew);
+    if (dos.e_magic != IMAGE_DOS_SIGNATURE || bytes.size() < at + sizeof nt) {
+        return 0;
+    }
+    std::memcpy(&nt, bytes.data() + at, sizeof nt);
+    return nt.Signature == IMAGE_NT_SIGNATURE ? nt.OptionalHeader.Subsystem : 0;
+}
+
+TEST(BuiltImages, TheWindowIsAGuiProgramAndTheToolAConsoleOne) {
+    EXPECT_EQ(BuiltSubsystemOf(testing_support::kBuiltSetupWindow), IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    EXPECT_EQ(BuiltSubsystemOf(testing_support::kBuiltTool), IMAGE_SUBSYSTEM_WINDOWS_CUI);
 }
 
 }  // namespace
