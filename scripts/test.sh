@@ -90,6 +90,9 @@ windows_tests() {
     mkdir "$WINEPREFIX"
     wineserver -p </dev/null >/dev/null 2>&1
     wineboot -i </dev/null >/dev/null 2>&1
+    # With no window manager on the screen, wine waits two seconds for one
+    # each time a window closes, unless it places the windows itself.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
     export OSTRELLE_WINE_RETRY_LOG="$wine_home/retries.log"
     local status=0
     ctest --preset windows --parallel "$jobs" || status=$?
