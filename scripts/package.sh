@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Windows flavour and the statically linked Linux tool, and packs
 # the release: dist/Ostrelle-<version>.zip with Ostrelle.asi, the sample
-# Ostrelle.ini, ostrelle.exe, ostrelle (for players on Linux and the Steam
-# Deck, who run the game through Proton) and the player's guide as README.txt,
+# Ostrelle.ini, the players' window Ostrelle Setup.exe, ostrelle.exe,
+# ostrelle (for players on Linux and the Steam Deck, who run the game through
+# Proton) and the player's guide as README.txt,
 # all at the top of the zip so that it unpacks straight into the game folder.
 # The zip's path is the last line of the output.
 #   bash scripts/package.sh [BUILD_DIR [LINUX_BUILD_DIR]]
@@ -21,7 +22,7 @@ fi
 if [[ $# -lt 2 ]]; then
     cmake --preset linux-static >/dev/null
 fi
-cmake --build "$build_dir" --target ostrelle_module ostrelle
+cmake --build "$build_dir" --target ostrelle_module ostrelle ostrelle_setup_window
 # The static build needs only the tool.
 cmake --build "$linux_build_dir" --target ostrelle
 
@@ -41,7 +42,8 @@ fi
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-cp "$build_dir/bin/Ostrelle.asi" "$build_dir/bin/ostrelle.exe" "$stage/"
+cp "$build_dir/bin/Ostrelle.asi" "$build_dir/bin/ostrelle.exe" "$build_dir/bin/Ostrelle Setup.exe" \
+    "$stage/"
 cp "$linux_build_dir/tools/ostrelle/ostrelle" "$stage/"
 # Text files get Windows line ends for the players' editors; the module reads
 # either kind alike.
@@ -52,5 +54,6 @@ mkdir -p dist
 zip_file="$PWD/dist/Ostrelle-$version.zip"
 rm -f "$zip_file"
 # zip keeps each file's permission bits, so that ostrelle unpacks executable.
-(cd "$stage" && zip -q -X -D "$zip_file" Ostrelle.asi Ostrelle.ini ostrelle ostrelle.exe README.txt)
+(cd "$stage" && zip -q -X -D "$zip_file" Ostrelle.asi Ostrelle.ini "Ostrelle Setup.exe" ostrelle \
+    ostrelle.exe README.txt)
 echo "$zip_file"

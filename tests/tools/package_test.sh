@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks a release zip: exactly the five files, a sample Ostrelle.ini that
-# `ostrelle check` passes, the version resource in Ostrelle.asi, what
+# Checks a release zip: exactly the six files, a sample Ostrelle.ini that
+# `ostrelle check` passes, the version resources in Ostrelle.asi and the
+# players' window, the window's size beside ostrelle.exe's, what
 # `ostrelle doctor` makes of the zip unpacked into a game folder, and the
 # zip's own Linux ostrelle: a statically linked x86-64 program that unpacks
 # executable, checks the sample and installs the zip's files.
@@ -34,11 +35,11 @@ check() {
     fi
 }
 
-lists_exactly_the_five_files() {
+lists_exactly_the_six_files() {
     local listed
     listed=$(unzip -Z1 "$zip_file" | LC_ALL=C sort)
     echo "$listed"
-    [[ $listed == $'Ostrelle.asi\nOstrelle.ini\nREADME.txt\nostrelle\nostrelle.exe' ]]
+    [[ $listed == $'Ostrelle Setup.exe\nOstrelle.asi\nOstrelle.ini\nREADME.txt\nostrelle\nostrelle.exe' ]]
 }
 
 # sample_passes_check TOOL: TOOL run in the unpacked zip.
@@ -70,8 +71,19 @@ linux_tool_shows_the_zips_version() {
 }
 
 # The version resource's strings are UTF-16.
-asi_carries_the_version() {
-    strings -e l "$unpacked/Ostrelle.asi" | grep -qx "$version"
+# carries_the_version FILE
+carries_the_version() {
+    strings -e l "$unpacked/$1" | grep -qx "$version"
+}
+
+# The window is a thin layer over the tool's libraries: at most 300 KB more
+# than the command line.
+window_is_small() {
+    local window tool
+    window=$(stat -c %s "$unpacked/Ostrelle Setup.exe") &&
+        tool=$(stat -c %s "$unpacked/ostrelle.exe") &&
+        echo "Ostrelle Setup.exe: $window bytes, ostrelle.exe: $tool bytes" &&
+        ((window <= tool + 307200))
 }
 
 exe_passes_the_sample() {
@@ -221,8 +233,9 @@ exe_fixes_as_the_linux_tool_does() {
     return $result
 }
 
-check "the zip holds exactly Ostrelle.asi, Ostrelle.ini, README.txt, ostrelle and ostrelle.exe" \
-    lists_exactly_the_five_files
+check "the zip holds exactly Ostrelle Setup.exe, Ostrelle.asi, Ostrelle.ini, README.txt, ostrelle \
+and ostrelle.exe" \
+    lists_exactly_the_six_files
 check "ostrelle check passes the sample Ostrelle.ini with its 19 weapons" \
     sample_passes_check "$ostrelle"
 check "the zip's ostrelle is a statically linked x86-64 program" linux_tool_is_static_x86_64
@@ -234,7 +247,10 @@ check "the zip's ostrelle installs the files beside it into a game folder" \
     linux_tool_installs_beside_itself
 check "the zip's ostrelle installs into a Steam library and prints the launch option" \
     linux_tool_installs_into_a_steam_library
-check "Ostrelle.asi carries a version resource with $version" asi_carries_the_version
+check "Ostrelle.asi carries a version resource with $version" carries_the_version Ostrelle.asi
+check "Ostrelle Setup.exe carries a version resource with $version" \
+    carries_the_version "Ostrelle Setup.exe"
+check "Ostrelle Setup.exe is at most 300 KB larger than ostrelle.exe" window_is_small
 check "ostrelle doctor on the zip alone finds Ostrelle.asi and misses the game" \
     doctor_misses_the_game
 check "ostrelle doctor passes the zip unpacked into a game folder" doctor_passes_the_game_folder
