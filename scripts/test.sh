@@ -106,12 +106,13 @@ windows_tests() {
 # Xvfb of a fixed size and depth (xvfb-run's default is 640x480 at 8 bits),
 # so that one prefix, and its desktop, serve every test. Wine asks for no
 # Mono or Gecko, which cannot be downloaded here; and those tests fail,
-# rather than skip, when no window can open.
+# rather than skip, when no window can open. xvfb-run, a sh script, drops
+# exported bash functions: the function goes by its text.
 windows_tests_on_a_screen() {
-    export -f windows_tests
     jobs=$jobs wine_home=$wine_home WINEDLLOVERRIDES="mscoree,mshtml=" \
         OSTRELLE_WINDOW_TESTS=required \
-        xvfb-run -a -s "-screen 0 1280x800x24" bash -euo pipefail -c windows_tests
+        xvfb-run -a -s "-screen 0 1280x800x24" \
+        bash -euo pipefail -c "$(declare -f windows_tests); windows_tests"
 }
 stage "windows tests" windows_tests_on_a_screen
 
