@@ -13,11 +13,14 @@
 #include "support/temp_dir.h"
 #include "tools/ostrelle/setup_window/window_driver_win32.h"
 #include "tools/ostrelle/support/game_folder.h"
+#include "tools/ostrelle/support/steam_files.h"
+#include "tools/ostrelle/support/steam_path_win32.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace ids = ostrelle::tool::setup_window;
+using ostrelle::tool::PathText;
 using testing_support::ReadBytes;
 using window_testing::RemoteListView;
 using window_testing::SetupWindow;
@@ -126,11 +129,22 @@ class SetupWindowTest : public testing::Test {
     }
 };
 
+// The player whose game Steam recorded opens the window from the unpacked
+// release: it finds the game, and two clicks past the ticks, Install and
+// Save, do the rest.
 TEST_F(SetupWindowTest, InstallTickAndSaveWithClicks) {
     const PackageFolder package;
-    const BareGameFolder game;
-    const SetupWindow window(package.Program(), Quoted(game.path()), package.path());
+    const BareGameFolder game(tool_testing::InLibrary());
+    testing_support::TempDir steam;
+    fs::create_directories(steam.Path() / "steamapps");
+    testing_support::WriteFile(
+        steam.Path() / "steamapps" / "libraryfolders.vdf",
+        tool_testing::LibraryFolders({PathText(tool_testing::RecordInLibrary(game.path()))}));
+    const tool_testing::SteamPathValue recorded(steam.Path());
+    const SetupWindow window(package.Program(), L"", package.path());
     ExpectOpened(window);
+    const std::wstring shown = window.Text(ids::kFolder);
+    EXPECT_NE(shown.find(game.path().wstring()), std::wstring::npos) << Utf8(shown);
     EXPECT_FALSE(window.Text(ids::kVerdict).empty());
     EXPECT_EQ(window.Text(ids::kInstall), L"&Install");
 
