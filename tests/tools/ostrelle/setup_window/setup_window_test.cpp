@@ -31,6 +31,8 @@ constexpr wchar_t kWeapon[] = L"WEAPON_REVOLVER_CATTLEMAN_HOSEA";
 constexpr char kWeaponLine[] = "WEAPON_REVOLVER_CATTLEMAN_HOSEA";
 constexpr wchar_t kOtherWeapon[] = L"WEAPON_REVOLVER_CATTLEMAN_JOHN";
 constexpr char kReadAgain[] = "In the game, hold End and numpad 7 to read the file again.";
+// A key moves the focus at once, when it moves it at all.
+constexpr ULONGLONG kFocusWait = 5000;
 // A line of the package's Ostrelle.ini that a save keeps.
 constexpr char kPackageComment[] = "; The master switch. 0 turns the module off;";
 
@@ -220,8 +222,9 @@ TEST_F(SetupWindowTest, InstallTickAndSaveWithTheKeyboardAlone) {
     ExpectInstalled(window, game);
 
     ASSERT_TRUE(window_testing::Keyboard::Chord({VK_MENU, 'F'}));
-    ASSERT_TRUE(window.WaitIdleAnd([&] { return window.FocusedId() == ids::kFilter; }))
-        << "focus on " << window.FocusedId();
+    ASSERT_TRUE(
+        window_testing::WaitUntil([&] { return window.FocusedId() == ids::kFilter; }, kFocusWait))
+        << "the keyboard focus is on control " << window.FocusedId() << " (0: on none)";
     ASSERT_TRUE(window_testing::Keyboard::Type(kWeapon));
     // The weapon, then its dual-wield copy.
     const RemoteListView list(window.Control(ids::kWeaponList), window.Process());
@@ -230,8 +233,9 @@ TEST_F(SetupWindowTest, InstallTickAndSaveWithTheKeyboardAlone) {
     })) << "the filter left "
         << list.Count() << " rows";
     ASSERT_TRUE(window_testing::Keyboard::Chord({VK_TAB}));
-    ASSERT_TRUE(window.WaitIdleAnd([&] { return window.FocusedId() == ids::kWeaponList; }))
-        << "focus on " << window.FocusedId();
+    ASSERT_TRUE(window_testing::WaitUntil([&] { return window.FocusedId() == ids::kWeaponList; },
+                                          kFocusWait))
+        << "the keyboard focus is on control " << window.FocusedId() << " (0: on none)";
     ASSERT_TRUE(window_testing::Keyboard::Chord({VK_HOME}));
     ASSERT_TRUE(window_testing::Keyboard::Chord({VK_SPACE}));
     ASSERT_TRUE(window.WaitIdleAnd([&] { return window.Enabled(ids::kSave); }))
