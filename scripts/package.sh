@@ -46,9 +46,10 @@ cp "$build_dir/bin/Ostrelle.asi" "$build_dir/bin/ostrelle.exe" "$build_dir/bin/O
     "$stage/"
 cp "$linux_build_dir/tools/ostrelle/ostrelle" "$stage/"
 # Text files get Windows line ends for the players' editors; the module reads
-# either kind alike.
+# either kind alike. The guide's picture shows on the project's page; the
+# text file drops its line, and the empty line after it.
 sed 's/$/\r/' data/Ostrelle.ini >"$stage/Ostrelle.ini"
-sed 's/$/\r/' docs/PLAYERS.md >"$stage/README.txt"
+sed '/^!\[.*\](.*)$/{N;d;}; s/$/\r/' docs/PLAYERS.md >"$stage/README.txt"
 
 mkdir -p dist
 zip_file="$PWD/dist/Ostrelle-$version.zip"

@@ -42,6 +42,14 @@ lists_exactly_the_six_files() {
     [[ $listed == $'Ostrelle Setup.exe\nOstrelle.asi\nOstrelle.ini\nREADME.txt\nostrelle\nostrelle.exe' ]]
 }
 
+# The guide names the three steps of the window, and the picture's line,
+# which only the project's page can show, is gone.
+readme_is_the_guide_as_text() {
+    local readme=$unpacked/README.txt
+    grep -qi 'double-click' "$readme" && grep -q 'Ostrelle Setup.exe' "$readme" &&
+        ! grep -q '^!\[' "$readme" && ! grep -q 'setup-window.png' "$readme"
+}
+
 # sample_passes_check TOOL: TOOL run in the unpacked zip.
 sample_passes_check() {
     local report
@@ -238,6 +246,7 @@ and ostrelle.exe" \
     lists_exactly_the_six_files
 check "ostrelle check passes the sample Ostrelle.ini with its 19 weapons" \
     sample_passes_check "$ostrelle"
+check "README.txt is the guide without its picture's line" readme_is_the_guide_as_text
 check "the zip's ostrelle is a statically linked x86-64 program" linux_tool_is_static_x86_64
 check "the zip's ostrelle unpacks executable" linux_tool_is_executable_after_unzip
 check "the zip's ostrelle --version shows $version" linux_tool_shows_the_zips_version

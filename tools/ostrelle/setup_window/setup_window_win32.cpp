@@ -116,6 +116,7 @@ class SetupWindow {
 
     // Work off the window's thread, with the busy line showing what.
     void Start(const std::wstring& doing, Work work);
+    void RestoreFocus();
     void FindGame();
     void LookAt(const fs::path& folder);
     void Act(InstallKind kind);
@@ -148,6 +149,7 @@ class SetupWindow {
     HFONT font_ = nullptr;
     int dpi_ = 96;
     int busy_ = 0;
+    HWND focusBeforeWork_ = nullptr;  // where the focus was when the work began
     bool filling_ = false;  // the list is being filled: its changes are not the player's
 
     std::vector<fs::path> folders_;  // the combo box's, in its order
@@ -329,6 +331,14 @@ LRESULT SetupWindow::Handle(UINT message, WPARAM w, LPARAM l) {
             RunFinished(l);
             ShowState();
             ShowChanges();
+            RestoreFocus();
+            return 0;
+        // IsDialogMessage moves the focus for Tab and for a label's mnemonic
+        // with this message, which only a dialog's own procedure answers.
+        case WM_NEXTDLGCTL:
+            Api().SetFocus(LOWORD(l) != 0
+                               ? reinterpret_cast<HWND>(w)
+                               : Api().GetNextDlgTabItem(window_, Api().GetFocus(), w != 0));
             return 0;
         case WM_CLOSE:
             Api().DestroyWindow(window_);
@@ -413,7 +423,9 @@ LRESULT SetupWindow::Notify(const NMHDR& header) {
 }
 
 void SetupWindow::Start(const std::wstring& doing, Work work) {
-    ++busy_;
+    if (++busy_ == 1) {
+        focusBeforeWork_ = Api().GetFocus();
+    }
     SetText(kBusy, doing);
     ShowState();
     ShowChanges();
@@ -536,6 +548,19 @@ void SetupWindow::ShowLook(FolderLook look, std::shared_ptr<WeaponSettings> weap
     }
     ShowVerdict();
     FillWeapons();
+}
+
+// A focused control disabled while the window works loses the focus, and a
+// keyboard user then has nowhere to Tab from: once the work is done, the
+// focus goes back, or on to the next control that takes it.
+void SetupWindow::RestoreFocus() {
+    if (busy_ > 0 || Api().GetFocus() != nullptr) {
+        return;
+    }
+    const HWND before = focusBeforeWork_ != nullptr ? focusBeforeWork_ : Control(kFolder);
+    Api().SetFocus(Api().IsWindowEnabled(before) ? before
+                                                 : Api().GetNextDlgTabItem(window_, before, FALSE));
+    focusBeforeWork_ = nullptr;
 }
 
 void SetupWindow::ShowState() {

@@ -30,11 +30,13 @@ bool FindUser32() {
            Find(api.GetDpiForWindow, user32, "GetDpiForWindow") &&
            Find(api.GetFocus, user32, "GetFocus") && Find(api.GetMessageW, user32, "GetMessageW") &&
            Find(api.GetMonitorInfoW, user32, "GetMonitorInfoW") &&
+           Find(api.GetNextDlgTabItem, user32, "GetNextDlgTabItem") &&
            Find(api.GetSysColorBrush, user32, "GetSysColorBrush") &&
            Find(api.GetWindowLongPtrW, user32, "GetWindowLongPtrW") &&
            Find(api.GetWindowTextLengthW, user32, "GetWindowTextLengthW") &&
            Find(api.GetWindowTextW, user32, "GetWindowTextW") &&
            Find(api.IsDialogMessageW, user32, "IsDialogMessageW") &&
+           Find(api.IsWindowEnabled, user32, "IsWindowEnabled") &&
            Find(api.IsWindowVisible, user32, "IsWindowVisible") &&
            Find(api.LoadCursorW, user32, "LoadCursorW") &&
            Find(api.MessageBoxW, user32, "MessageBoxW") &&

@@ -29,11 +29,13 @@ struct WindowApi {
     decltype(&::GetFocus) GetFocus;
     decltype(&::GetMessageW) GetMessageW;
     decltype(&::GetMonitorInfoW) GetMonitorInfoW;
+    decltype(&::GetNextDlgTabItem) GetNextDlgTabItem;
     decltype(&::GetSysColorBrush) GetSysColorBrush;
     decltype(&::GetWindowLongPtrW) GetWindowLongPtrW;
     decltype(&::GetWindowTextLengthW) GetWindowTextLengthW;
     decltype(&::GetWindowTextW) GetWindowTextW;
     decltype(&::IsDialogMessageW) IsDialogMessageW;
+    decltype(&::IsWindowEnabled) IsWindowEnabled;
     decltype(&::IsWindowVisible) IsWindowVisible;
     decltype(&::LoadCursorW) LoadCursorW;
     decltype(&::MessageBoxW) MessageBoxW;
