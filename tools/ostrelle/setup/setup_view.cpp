@@ -32,7 +32,7 @@ std::string StateText(const InstallState& state) {
         case ModuleState::NotInstalled:
             return "Ostrelle is not installed here; " + release + '.';
         case ModuleState::SameRelease:
-            return "Ostrelle " + state.installed + " is installed: this release.";
+            return "Ostrelle " + state.release + " is installed: this release.";
         case ModuleState::Older:
             return "Ostrelle " + state.installed + " is installed; " + release +
                    ": Update puts it in.";

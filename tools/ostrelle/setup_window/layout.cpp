@@ -67,7 +67,7 @@ void LabelledRow(Rows& rows, ControlId label, int labelWidth, ControlId control,
     rows.Next(row);
 }
 
-void StateRows(Rows& rows) {
+void StateRows(Rows& rows, Row message) {
     const int row = rows.Scale(kRow);
     const int gap = rows.Scale(kGap);
     const int action = rows.Scale(kActionButton);
@@ -77,8 +77,10 @@ void StateRows(Rows& rows) {
     rows.Place(kInstall, installX, action, row);
     rows.Place(kUninstall, uninstallX, action, row);
     rows.Next(rows.Scale(kTwoLines));
-    rows.Place(kInstallMessage, rows.Left(), rows.Right() - rows.Left(), rows.Scale(kTwoLines));
-    rows.Next(rows.Scale(kTwoLines));
+    if (message == Row::Shown) {
+        rows.Place(kInstallMessage, rows.Left(), rows.Right() - rows.Left(), rows.Scale(kTwoLines));
+        rows.Next(rows.Scale(kTwoLines));
+    }
 }
 
 void WeaponsHeader(Rows& rows) {
@@ -97,11 +99,16 @@ void WeaponsHeader(Rows& rows) {
 
 // The height of everything but the verdict, the list and the preview, at 96
 // DPI.
-int FixedHeight(PasteRow paste) {
-    const int rows = kMargin + (kRow + kGap) + 2 * (kTwoLines + kGap) + (kRow + kGap) + kGap +
-                     (kRow + kGap) + kGap + (kLabel + kGap) + kGap + (kTwoLines + kGap) + kLabel +
-                     kMargin;
-    return paste == PasteRow::Shown ? rows + kRow + kGap : rows;
+int FixedHeight(ShownRows shown) {
+    int rows = kMargin + (kRow + kGap) + (kTwoLines + kGap) + (kRow + kGap) + kGap + (kRow + kGap) +
+               kGap + (kLabel + kGap) + kGap + (kTwoLines + kGap) + kLabel + kMargin;
+    if (shown.message == Row::Shown) {
+        rows += kTwoLines + kGap;
+    }
+    if (shown.paste == Row::Shown) {
+        rows += kRow + kGap;
+    }
+    return rows;
 }
 
 }  // namespace
@@ -111,17 +118,18 @@ Box PreferredClient(int dpi) {
 }
 
 Box SmallestClient(int dpi) {
-    const int height = FixedHeight(PasteRow::Shown) + kLeastVerdict + kLeastList + kLeastPreview;
+    const int height =
+        FixedHeight({Row::Shown, Row::Shown}) + kLeastVerdict + kLeastList + kLeastPreview;
     return {0, 0, kSmallestWidth * dpi / 96, height * dpi / 96};
 }
 
-Layout LayOut(int clientWidth, int clientHeight, int dpi, PasteRow paste) {
+Layout LayOut(int clientWidth, int clientHeight, int dpi, ShownRows shown) {
     Layout layout;
     Rows rows(layout, clientWidth, dpi);
     const int row = rows.Scale(kRow);
     // The verdict a third of what is left, the preview a fifth, the list the
     // rest: it is the part players scroll most.
-    const int flexible = std::max(clientHeight - rows.Scale(FixedHeight(paste)),
+    const int flexible = std::max(clientHeight - rows.Scale(FixedHeight(shown)),
                                   rows.Scale(kLeastVerdict + kLeastList + kLeastPreview));
     const int verdictHeight = std::max(flexible / 3, rows.Scale(kLeastVerdict));
     const int previewHeight = std::max(flexible / 5, rows.Scale(kLeastPreview));
@@ -129,14 +137,14 @@ Layout LayOut(int clientWidth, int clientHeight, int dpi, PasteRow paste) {
         std::max(flexible - verdictHeight - previewHeight, rows.Scale(kLeastList));
 
     LabelledRow(rows, kFolderLabel, kFolderLabelWidth, kFolder, kBrowse, rows.Scale(kComboDropped));
-    StateRows(rows);
+    StateRows(rows, shown.message);
 
     rows.Place(kVerdictLabel, rows.Left(), rows.Right() - rows.Scale(kButton) - rows.Left(), row);
     rows.Place(kRefresh, rows.Right() - rows.Scale(kButton), rows.Scale(kButton), row);
     rows.Next(row);
     rows.Place(kVerdict, rows.Left(), rows.Right() - rows.Left(), verdictHeight);
     rows.Next(verdictHeight);
-    if (paste == PasteRow::Shown) {
+    if (shown.paste == Row::Shown) {
         LabelledRow(rows, kPasteLabel, kPasteLabelWidth, kPaste, kCopy, row);
     }
 

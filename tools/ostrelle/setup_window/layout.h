@@ -17,7 +17,14 @@ struct Box {
     int height = 0;
 };
 
-enum class PasteRow : unsigned char { Hidden, Shown };
+// Rows that take room only while they have something to show: what Install
+// or Uninstall did, and a line to paste.
+enum class Row : unsigned char { Hidden, Shown };
+
+struct ShownRows {
+    Row message = Row::Hidden;
+    Row paste = Row::Hidden;
+};
 
 inline constexpr int kControlCount = kBusy - kFolderLabel + 1;
 
@@ -32,7 +39,7 @@ struct Layout {
 Box PreferredClient(int dpi);
 Box SmallestClient(int dpi);
 
-// A control that has no room, or a hidden paste row's, gets an empty box.
-Layout LayOut(int clientWidth, int clientHeight, int dpi, PasteRow paste);
+// The controls of a hidden row get an empty box.
+Layout LayOut(int clientWidth, int clientHeight, int dpi, ShownRows shown);
 
 }  // namespace ostrelle::tool::setup_window

@@ -136,6 +136,9 @@ class SetupWindow {
     void SetText(ControlId id, const std::wstring& text) const {
         Api().SetWindowTextW(Control(id), text.c_str());
     }
+    // What Install, Uninstall or Copy did, in its row, which shows only
+    // while it says something.
+    void SayAction(const std::wstring& text);
     void Enable(ControlId id, bool enabled) const { Api().EnableWindow(Control(id), enabled); }
     void Show(ControlId id, bool shown) const {
         Api().ShowWindow(Control(id), shown ? SW_SHOWNA : SW_HIDE);
@@ -150,12 +153,13 @@ class SetupWindow {
     int dpi_ = 96;
     int busy_ = 0;
     HWND focusBeforeWork_ = nullptr;  // where the focus was when the work began
-    bool filling_ = false;  // the list is being filled: its changes are not the player's
+    bool filling_ = false;            // the list is being filled: its changes are not the player's
 
     std::vector<fs::path> folders_;  // the combo box's, in its order
     std::optional<FolderLook> look_;
     std::shared_ptr<WeaponSettings> weapons_;
     std::wstring pasteLine_;
+    std::wstring actionSaid_;
 };
 
 std::wstring SetupWindow::Text(ControlId id) const {
@@ -234,6 +238,7 @@ void SetupWindow::MakeControls() {
     }
     Api().SendMessageW(Control(kFilter), EM_SETCUEBANNER, TRUE,
                        reinterpret_cast<LPARAM>(L"label, name or group"));
+    Show(kInstallMessage, false);
     Show(kPasteLabel, false);
     Show(kPaste, false);
     Show(kCopy, false);
@@ -265,8 +270,9 @@ void SetupWindow::SetFontForDpi() {
 void SetupWindow::Arrange() {
     RECT client{};
     Api().GetClientRect(window_, &client);
-    const Layout layout = LayOut(client.right, client.bottom, dpi_,
-                                 pasteLine_.empty() ? PasteRow::Hidden : PasteRow::Shown);
+    const ShownRows shown{actionSaid_.empty() ? Row::Hidden : Row::Shown,
+                          pasteLine_.empty() ? Row::Hidden : Row::Shown};
+    const Layout layout = LayOut(client.right, client.bottom, dpi_, shown);
     for (const ControlSpec& spec : kControls) {
         const Box& box = layout.Of(spec.id);
         Api().SetWindowPos(Control(spec.id), nullptr, box.x, box.y, box.width, box.height,
@@ -379,9 +385,9 @@ void SetupWindow::Command(int id, int code) {
             }
             break;
         case kCopy:
-            SetText(kInstallMessage, CopyToClipboard(window_, pasteLine_)
-                                         ? L"The line is on the clipboard."
-                                         : L"The clipboard is busy: press Copy again.");
+            SayAction(CopyToClipboard(window_, pasteLine_)
+                          ? L"The line is on the clipboard."
+                          : L"The clipboard is busy: press Copy again.");
             break;
         case kFilter:
             if (code == EN_CHANGE) {
@@ -432,9 +438,9 @@ void SetupWindow::Start(const std::wstring& doing, Work work) {
     if (!StartWork(window_, std::move(work))) {
         --busy_;
         SetText(kBusy, L"");
-        SetText(kInstallMessage,
-                L"Windows would not start the work: close other programs and "
-                L"press Refresh.");
+        SayAction(
+            L"Windows would not start the work: close other programs and "
+            L"press Refresh.");
         ShowState();
     }
 }
@@ -491,7 +497,7 @@ void SetupWindow::Act(InstallKind kind) {
               FolderLook look = LookAtFolder(context, folder);
               return [this, said = done.said, look = std::move(look)]() mutable {
                   ShowLook(std::move(look), nullptr);
-                  SetText(kInstallMessage, Wide(said));
+                  SayAction(Wide(said));
               };
           });
 }
@@ -500,7 +506,7 @@ void SetupWindow::ActElevated(InstallKind kind) {
     const fs::path folder = look_->folder;
     const Elevated started = StartElevated(window_, ActionArguments(kind, folder));
     if (started.process == nullptr) {
-        SetText(kInstallMessage, Wide(started.error));
+        SayAction(Wide(started.error));
         return;
     }
     const SetupContext context = context_;
@@ -510,7 +516,7 @@ void SetupWindow::ActElevated(InstallKind kind) {
               const DWORD status = WaitForExit(process);
               FolderLook look = LookAtFolder(context, folder);
               return [this, look = std::move(look), kind, status]() mutable {
-                  SetText(kInstallMessage, Wide(SayElevated(kind, status)));
+                  SayAction(Wide(SayElevated(kind, status)));
                   ShowLook(std::move(look), nullptr);
               };
           });
@@ -561,6 +567,16 @@ void SetupWindow::RestoreFocus() {
     Api().SetFocus(Api().IsWindowEnabled(before) ? before
                                                  : Api().GetNextDlgTabItem(window_, before, FALSE));
     focusBeforeWork_ = nullptr;
+}
+
+void SetupWindow::SayAction(const std::wstring& text) {
+    const bool rowChanges = text.empty() != actionSaid_.empty();
+    actionSaid_ = text;
+    SetText(kInstallMessage, text);
+    Show(kInstallMessage, !text.empty());
+    if (rowChanges) {
+        Arrange();
+    }
 }
 
 void SetupWindow::ShowState() {

@@ -12,11 +12,16 @@ namespace {
 using ostrelle::tool::setup_window::Box;
 using ostrelle::tool::setup_window::ControlId;
 using ostrelle::tool::setup_window::kControlCount;
+using ostrelle::tool::setup_window::kCopy;
 using ostrelle::tool::setup_window::kFolder;
 using ostrelle::tool::setup_window::kFolderLabel;
+using ostrelle::tool::setup_window::kInstallMessage;
+using ostrelle::tool::setup_window::kPaste;
+using ostrelle::tool::setup_window::kPasteLabel;
 using ostrelle::tool::setup_window::LayOut;
-using ostrelle::tool::setup_window::PasteRow;
 using ostrelle::tool::setup_window::PreferredClient;
+using ostrelle::tool::setup_window::Row;
+using ostrelle::tool::setup_window::ShownRows;
 using ostrelle::tool::setup_window::SmallestClient;
 
 bool Empty(const Box& box) {
@@ -30,20 +35,29 @@ bool Overlap(const Box& a, const Box& b) {
 
 struct LayoutCase {
     int dpi;
-    PasteRow paste;
+    ShownRows shown;
     bool smallest;
 };
+
+// Whether the control stands in a row that is hidden.
+bool InHiddenRow(int id, ShownRows shown) {
+    if (id == kInstallMessage) {
+        return shown.message == Row::Hidden;
+    }
+    return (id == kPasteLabel || id == kPaste || id == kCopy) && shown.paste == Row::Hidden;
+}
 
 class SetupLayout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(SetupLayout, EveryControlFitsAndNoneCoversAnother) {
     const LayoutCase& c = GetParam();
     const Box client = c.smallest ? SmallestClient(c.dpi) : PreferredClient(c.dpi);
-    const auto layout = LayOut(client.width, client.height, c.dpi, c.paste);
+    const auto layout = LayOut(client.width, client.height, c.dpi, c.shown);
     for (int at = 0; at < kControlCount; ++at) {
         Box box = layout.boxes[static_cast<std::size_t>(at)];
+        EXPECT_EQ(Empty(box), InHiddenRow(at + kFolderLabel, c.shown))
+            << "control " << at + kFolderLabel;
         if (Empty(box)) {
-            EXPECT_EQ(c.paste, PasteRow::Hidden) << "control " << at + kFolderLabel;
             continue;
         }
         // A combo box's height holds its dropped list, which may cover others.
@@ -66,16 +80,21 @@ TEST_P(SetupLayout, EveryControlFitsAndNoneCoversAnother) {
     }
 }
 
+constexpr ShownRows kNone{Row::Hidden, Row::Hidden};
+constexpr ShownRows kBoth{Row::Shown, Row::Shown};
+constexpr ShownRows kMessage{Row::Shown, Row::Hidden};
+
 INSTANTIATE_TEST_SUITE_P(Scales, SetupLayout,
-                         testing::Values(LayoutCase{96, PasteRow::Hidden, false},
-                                         LayoutCase{96, PasteRow::Shown, true},
-                                         LayoutCase{144, PasteRow::Shown, false},
-                                         LayoutCase{144, PasteRow::Hidden, true},
-                                         LayoutCase{192, PasteRow::Shown, false},
-                                         LayoutCase{192, PasteRow::Shown, true}),
+                         testing::Values(LayoutCase{96, kNone, false}, LayoutCase{96, kBoth, true},
+                                         LayoutCase{144, kBoth, false},
+                                         LayoutCase{144, kMessage, true},
+                                         LayoutCase{192, kNone, false},
+                                         LayoutCase{192, kBoth, true}),
                          [](const auto& info) {
+                             const ShownRows shown = info.param.shown;
                              return std::to_string(info.param.dpi) +
-                                    (info.param.paste == PasteRow::Shown ? "WithPaste" : "") +
+                                    (shown.message == Row::Shown ? "WithMessage" : "") +
+                                    (shown.paste == Row::Shown ? "WithPaste" : "") +
                                     (info.param.smallest ? "Smallest" : "Preferred");
                          });
 

@@ -87,13 +87,20 @@ width() {
     identify -format '%w' "$1"
 }
 
+# dpi VALUE: the prefix's DPI for the windows that open next.
+dpi() {
+    wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+
 status=0
-shot 100 || status=1
 previous_dpi=$( (wine reg query "$desktop_key" /v LogPixels 2>/dev/null || true) |
     sed -n 's/.*REG_DWORD[[:space:]]*0x\([0-9a-fA-F]*\).*/\1/p' | head -n 1)
 [[ -z $previous_dpi ]] || previous_dpi=$((16#$previous_dpi))
 dpi_changed=1
-wine reg add "$desktop_key" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null 2>&1
+# Each picture at its own DPI, whatever the prefix held before.
+dpi 96
+shot 100 || status=1
+dpi 144
 shot 150 || status=1
 restore_dpi
 dpi_changed=
