@@ -248,6 +248,85 @@ TEST_F(SetupWindowTest, InstallTickAndSaveWithTheKeyboardAlone) {
     ExpectSaved(window, game, before);
 }
 
+// The system's folder picker that Browse... opens: a dialog of the window's
+// process; nothing when none is open.
+HWND FolderPicker(const SetupWindow& window) {
+    struct Search {
+        DWORD process;
+        HWND found;
+    } search{GetProcessId(window.Process()), nullptr};
+    EnumWindows(
+        [](HWND candidate, LPARAM data) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(data);
+            wchar_t name[16] = {};
+            GetClassNameW(candidate, name, 16);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(candidate, &owner);
+            if (owner == s->process && std::wstring_view(name) == L"#32770" &&
+                IsWindowVisible(candidate)) {
+                s->found = candidate;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+// The picker's box for a name, where a person types a folder's path.
+HWND NameBox(HWND picker) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        picker,
+        [](HWND child, LPARAM data) -> BOOL {
+            wchar_t name[16] = {};
+            GetClassNameW(child, name, 16);
+            if (std::wstring_view(name) == L"Edit" && IsWindowVisible(child)) {
+                *reinterpret_cast<HWND*>(data) = child;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Browse... opens the system's folder picker, and the folder chosen there is
+// looked at: a game no launcher recorded.
+TEST_F(SetupWindowTest, BrowseChoosesAnotherFolderWithTheSystemsPicker) {
+    const PackageFolder package;
+    const BareGameFolder first;
+    const BareGameFolder chosen;
+    const SetupWindow window(package.Program(), Quoted(first.path()), package.path());
+    ExpectOpened(window);
+
+    window.Click(ids::kBrowse);
+    HWND picker = nullptr;
+    ASSERT_TRUE(window_testing::WaitUntil([&] {
+        picker = FolderPicker(window);
+        return picker != nullptr;
+    })) << "no folder picker opened";
+    // A path typed and confirmed goes into that folder; confirmed again with
+    // no name, the folder the picker is in is the one chosen.
+    for (const std::wstring& typed : {chosen.path().wstring(), std::wstring()}) {
+        const HWND name = NameBox(picker);
+        ASSERT_NE(name, nullptr) << "the picker has no box for a name";
+        window_testing::Send(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+        PostMessageW(picker, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        if (window_testing::WaitUntil([&] { return FolderPicker(window) == nullptr; }, 3000)) {
+            break;
+        }
+    }
+    ASSERT_EQ(FolderPicker(window), nullptr) << "the picker stayed open";
+    ASSERT_TRUE(window.WaitIdleAnd([&] {
+        return window.Text(ids::kFolder).find(L"(chosen)") != std::wstring::npos;
+    })) << Utf8(window.Text(ids::kFolder));
+    const std::wstring shown = window.Text(ids::kFolder);
+    EXPECT_NE(shown.find(chosen.path().filename().wstring()), std::wstring::npos) << Utf8(shown);
+    EXPECT_EQ(window.Text(ids::kInstall), L"&Install");
+    EXPECT_TRUE(window.Enabled(ids::kInstall));
+}
+
 // Unpacked into the game folder and double-clicked: the window opens on its
 // own folder.
 TEST_F(SetupWindowTest, OpensOnItsOwnFolderWhenTheGameIsThere) {
