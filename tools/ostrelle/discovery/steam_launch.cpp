@@ -113,6 +113,15 @@ std::optional<SteamLaunch> SteamRecords(FileAccess& files, SystemSettings& setti
     return launch;
 }
 
+// Steam for Linux, seen from a Windows program that wine runs, as in the
+// game's own Proton prefix, where its folder is a drive's (Z:\home\...):
+// its start script and its runtime's folder, which Steam for Windows never
+// has. There, Proton runs the game.
+bool IsLinuxSteam(FileAccess& files, const fs::path& steam) {
+    return files.Kind(steam / "steam.sh").kind == FileKind::File ||
+           files.Kind(steam / "ubuntu12_32").kind == FileKind::Folder;
+}
+
 // The words before %command% as the shell that Steam hands the options to
 // splits them, quotes taken off. Steam puts the game's command line in place
 // of %command% first, so a word running into it, or a quote still open, is
@@ -186,10 +195,12 @@ std::optional<bool> NativeFirstIn(std::string_view overrides, std::string_view d
 
 std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, SystemSettings& settings,
                                            const fs::path& game, SystemKind system) {
-    if (system == SystemKind::Windows) {
+    std::optional<SteamLaunch> records = SteamRecords(files, settings, game, system);
+    if (system == SystemKind::Windows &&
+        (!records || records->steamFolder.empty() || !IsLinuxSteam(files, records->steamFolder))) {
         return std::nullopt;
     }
-    return SteamRecords(files, settings, game, system);
+    return records;
 }
 
 std::optional<std::int64_t> FindSteamLastPlayed(FileAccess& files, SystemSettings& settings,

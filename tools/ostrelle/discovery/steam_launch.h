@@ -34,8 +34,9 @@ struct SteamLaunch {
     std::optional<std::int64_t> lastPlayed;
 };
 
-// Nothing on Windows, or when the game folder is no steamapps/common/<name>
-// of a Steam library.
+// Nothing when the game folder is no steamapps/common/<name> of a Steam
+// library; on Windows, nothing unless that library is Steam for Linux's,
+// seen through wine, as from inside the game's Proton prefix.
 std::optional<SteamLaunch> FindSteamLaunch(FileAccess& files, SystemSettings& settings,
                                            const std::filesystem::path& game,
                                            SystemKind system = ThisSystem());

@@ -153,6 +153,25 @@ TEST_F(SteamLaunchFinding, NothingOutsideASteamLibraryOrOnWindows) {
     EXPECT_FALSE(Find("/"));
 }
 
+// A Windows program that wine runs, as the players' window in the game's
+// Proton prefix, sees Steam for Linux through a drive: there Proton runs the
+// game, and its options count. Without Steam for Linux's own files, as Steam
+// for Windows has none, the folder is no Proton game's.
+TEST_F(SteamLaunchFinding, OnWindowsOnlyThroughWineFromSteamForLinux) {
+    files_.AddFile(steam_ / "steamapps" / "libraryfolders.vdf", LibraryFolders({steam_.string()}));
+    const fs::path game = InstallInLibrary(steam_);
+    files_.AddFile(steam_ / "userdata/111/config/localconfig.vdf", LocalConfig("-vulkan"));
+    EXPECT_FALSE(Find(game, SystemKind::Windows));
+
+    files_.AddFile(steam_ / "steam.sh", "#!/bin/bash\n");
+    const std::optional<SteamLaunch> launch = Find(game, SystemKind::Windows);
+    ASSERT_TRUE(launch);
+    EXPECT_EQ(launch->steamFolder, steam_);
+    EXPECT_EQ(launch->launchOptions, std::vector<std::string>{"-vulkan"});
+    EXPECT_FALSE(Find(InstallInLibrary("/media/usb/SteamLibrary"), SystemKind::Windows))
+        << "a library no Steam folder is known for";
+}
+
 // Windows Steam, found through the registry as the game is found, names a
 // second library, which the game folder may spell in another case; each user's LastPlayed of
 // the game is read there too. A copy in a steamapps/common that no Steam

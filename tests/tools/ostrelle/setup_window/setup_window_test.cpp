@@ -248,6 +248,46 @@ TEST_F(SetupWindowTest, InstallTickAndSaveWithTheKeyboardAlone) {
     ExpectSaved(window, game, before);
 }
 
+// The text on the clipboard, as another program pastes it.
+std::wstring ClipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) {
+        return text;
+    }
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+// Opened in the game's Proton prefix on a Steam Deck, the window sees Steam
+// for Linux through wine's drive: the doctor's line for the launch options
+// stands on its own, and Copy puts it on the clipboard.
+TEST_F(SetupWindowTest, InProtonsPrefixTheLaunchOptionLineIsCopied) {
+    const PackageFolder package;
+    const BareGameFolder game(tool_testing::InLibrary());
+    const fs::path steam = tool_testing::RecordInLibrary(game.path());
+    testing_support::WriteFile(steam / "steam.sh", "#!/bin/bash\n");
+    const fs::path config = steam / "userdata" / "111" / "config";
+    fs::create_directories(config);
+    testing_support::WriteFile(config / "localconfig.vdf", tool_testing::LocalConfig(""));
+    const SetupWindow window(package.Program(), Quoted(game.path()), package.path());
+    ExpectOpened(window);
+
+    constexpr wchar_t kLine[] = L"WINEDLLOVERRIDES=\"dinput8=n,b\" %command%";
+    EXPECT_EQ(window.Text(ids::kPaste), kLine) << Utf8(window.Text(ids::kVerdict));
+    EXPECT_TRUE(IsWindowVisible(window.Control(ids::kCopy)));
+    EXPECT_NE(window.Text(ids::kVerdict).find(L"Proton"), std::wstring::npos)
+        << Utf8(window.Text(ids::kVerdict));
+    window.Click(ids::kCopy);
+    EXPECT_TRUE(window_testing::WaitUntil([&] { return ClipboardText() == kLine; }, 5000))
+        << Utf8(ClipboardText());
+}
+
 // The system's folder picker that Browse... opens: a dialog of the window's
 // process; nothing when none is open.
 HWND FolderPicker(const SetupWindow& window) {
