@@ -291,26 +291,7 @@ TEST_F(SetupWindowTest, InProtonsPrefixTheLaunchOptionLineIsCopied) {
 // The system's folder picker that Browse... opens: a dialog of the window's
 // process; nothing when none is open.
 HWND FolderPicker(const SetupWindow& window) {
-    struct Search {
-        DWORD process;
-        HWND found;
-    } search{GetProcessId(window.Process()), nullptr};
-    EnumWindows(
-        [](HWND candidate, LPARAM data) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(data);
-            wchar_t name[16] = {};
-            GetClassNameW(candidate, name, 16);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(candidate, &owner);
-            if (owner == s->process && std::wstring_view(name) == L"#32770" &&
-                IsWindowVisible(candidate)) {
-                s->found = candidate;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    return window_testing::FindTopWindow(GetProcessId(window.Process()), L"#32770");
 }
 
 // The picker's box for a name, where a person types a folder's path.
@@ -344,7 +325,7 @@ TEST_F(SetupWindowTest, BrowseChoosesAnotherFolderWithTheSystemsPicker) {
     HWND picker = nullptr;
     ASSERT_TRUE(window_testing::WaitUntil([&] {
         picker = FolderPicker(window);
-        return picker != nullptr;
+        return picker != nullptr && NameBox(picker) != nullptr;
     })) << "no folder picker opened";
     // A path typed and confirmed goes into that folder; confirmed again with
     // no name, the folder the picker is in is the one chosen.

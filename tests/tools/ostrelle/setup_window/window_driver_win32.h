@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ostrelle/setup_window/control_ids.h"
+#include "tools/ostrelle/support/held_mutex_win32.h"
 
 namespace window_testing {
 
@@ -91,13 +92,14 @@ inline std::wstring TextOf(HWND control) {
     return text;
 }
 
-// The top-level window of class OstrelleSetup that the process owns; any
-// process's when processId is 0.
-inline HWND FindSetupWindow(DWORD processId) {
+// The top-level window of the class that the process owns; any process's
+// when processId is 0.
+inline HWND FindTopWindow(DWORD processId, std::wstring_view windowClass) {
     struct Search {
         DWORD processId;
+        std::wstring_view windowClass;
         HWND found;
-    } search{processId, nullptr};
+    } search{processId, windowClass, nullptr};
     EnumWindows(
         [](HWND window, LPARAM data) -> BOOL {
             auto* s = reinterpret_cast<Search*>(data);
@@ -105,7 +107,7 @@ inline HWND FindSetupWindow(DWORD processId) {
             GetClassNameW(window, name, 64);
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            if (std::wstring_view(name) == ids::kWindowClass &&
+            if (std::wstring_view(name) == s->windowClass &&
                 (s->processId == 0 || owner == s->processId)) {
                 s->found = window;
                 return FALSE;
@@ -114,6 +116,10 @@ inline HWND FindSetupWindow(DWORD processId) {
         },
         reinterpret_cast<LPARAM>(&search));
     return search.found;
+}
+
+inline HWND FindSetupWindow(DWORD processId) {
+    return FindTopWindow(processId, ids::kWindowClass);
 }
 
 // Calls check every few milliseconds until it holds or the time is up.
@@ -285,21 +291,6 @@ class Keyboard {
 // One window of the tests' open at a time, across the test programs that
 // share the prefix: a window that opens takes the keyboard's focus from
 // another test's.
-class WindowTurn {
-  public:
-    WindowTurn() : turn_(CreateMutexW(nullptr, FALSE, L"Local\\OstrelleSetupWindowTurn")) {
-        WaitForSingleObject(turn_, INFINITE);
-    }
-    ~WindowTurn() {
-        ReleaseMutex(turn_);
-        CloseHandle(turn_);
-    }
-    WindowTurn(const WindowTurn&) = delete;
-    WindowTurn& operator=(const WindowTurn&) = delete;
-
-  private:
-    HANDLE turn_;
-};
 
 // The built window started as its own process, with its first state timed;
 // closed as a person closes it when the object goes.
@@ -407,7 +398,7 @@ class SetupWindow {
     }
 
   private:
-    WindowTurn turn_;
+    tool_testing::HeldMutex turn_{L"Local\\OstrelleSetupWindowTurn"};
     PROCESS_INFORMATION process_{};
     HWND window_ = nullptr;
     std::string error_;

@@ -12,6 +12,7 @@
 
 #include "ostrelle/common/paths.h"
 #include "ostrelle/platform/system_settings.h"
+#include "tools/ostrelle/support/held_mutex_win32.h"
 
 namespace tool_testing {
 
@@ -29,37 +30,14 @@ inline void SetRegistryText(const wchar_t* key, const wchar_t* name, const std::
 
 // Test programs run side by side in one wine prefix, and Steam's value is
 // one for them all: a test that finds the game through it while another
-// changes it sees no game, or two. A named mutex lets one test at a time
-// hold the value.
-class HeldMutex {
-  public:
-    explicit HeldMutex(const wchar_t* name) : mutex_(CreateMutexW(nullptr, FALSE, name)) {
-        EXPECT_NE(mutex_, nullptr) << "CreateMutex failed: " << GetLastError();
-        if (mutex_ != nullptr) {
-            // A holder that was killed leaves the mutex abandoned, and so ours.
-            const DWORD waited = WaitForSingleObject(mutex_, INFINITE);
-            EXPECT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) << waited;
-        }
-    }
-    ~HeldMutex() {
-        if (mutex_ != nullptr) {
-            ReleaseMutex(mutex_);
-            CloseHandle(mutex_);
-        }
-    }
-    HeldMutex(const HeldMutex&) = delete;
-    HeldMutex& operator=(const HeldMutex&) = delete;
-
-  private:
-    HANDLE mutex_;
-};
-
+// changes it sees no game, or two. One test at a time holds the value.
 class SteamPathValue {
   public:
     explicit SteamPathValue(const std::filesystem::path& folder)
         : held_(L"ostrelle-tests-steam-path"),
           previous_(ostrelle::tool::OperatingSystemSettings().RegistryString(
               ostrelle::tool::RegistryRoot::CurrentUser, "Software\\Valve\\Steam", "SteamPath")) {
+        EXPECT_TRUE(held_.Held()) << "the tests' turn with Steam's value: " << GetLastError();
         SetRegistryText(kSteamKey, L"SteamPath", folder.generic_wstring());
     }
     ~SteamPathValue() {
