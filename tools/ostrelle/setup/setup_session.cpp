@@ -19,8 +19,9 @@ FolderLook LookAtFolder(const SetupContext& context, const std::filesystem::path
 }
 
 ActionDone RunAction(const SetupContext& context, const std::filesystem::path& folder,
-                     const std::vector<FolderFound>& found, InstallKind kind) {
-    FolderChoice choice{folder, found};
+                     InstallKind kind) {
+    // The window shows no report's "from": how the folder was found is left out.
+    FolderChoice choice{folder, {}};
     ActionDone done;
     done.report = InstallInto(context.install, choice, kind, InstallMode::Change);
     done.said = SayAction(done.report);

@@ -40,10 +40,9 @@ struct ActionDone {
     std::string said;
 };
 
-// Runs one action on the folder. found: how the folder was found, for the
-// report; empty when the player chose it.
+// Runs one action on the folder.
 ActionDone RunAction(const SetupContext& context, const std::filesystem::path& folder,
-                     const std::vector<FolderFound>& found, InstallKind kind);
+                     InstallKind kind);
 
 // The line for a report: what was done to which file, or why nothing was.
 std::string SayAction(const InstallReport& report);

@@ -46,7 +46,7 @@ int Run(const std::vector<std::string>& args) {
     const tool::SetupContext context = SystemContext();
     if (start.HasValue() && start.Value().mode == tool::SetupMode::Action) {
         const tool::ActionDone done =
-            tool::RunAction(context, *start.Value().folder, {}, start.Value().action);
+            tool::RunAction(context, *start.Value().folder, start.Value().action);
         return tool::ExitCode(done.report.error.empty() ? tool::ExitStatus::AllWell
                                                         : tool::ExitStatus::CannotGoAhead);
     }

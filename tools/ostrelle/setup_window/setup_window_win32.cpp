@@ -493,7 +493,7 @@ void SetupWindow::Act(InstallKind kind) {
     const fs::path folder = look_->folder;
     Start(kind == InstallKind::Install ? L"Installing..." : L"Uninstalling...",
           [this, context, folder, kind]() -> Finish {
-              const ActionDone done = RunAction(context, folder, {}, kind);
+              const ActionDone done = RunAction(context, folder, kind);
               FolderLook look = LookAtFolder(context, folder);
               return [this, said = done.said, look = std::move(look)]() mutable {
                   ShowLook(std::move(look), nullptr);

@@ -37,7 +37,6 @@ bool FindUser32() {
            Find(api.GetWindowTextW, user32, "GetWindowTextW") &&
            Find(api.IsDialogMessageW, user32, "IsDialogMessageW") &&
            Find(api.IsWindowEnabled, user32, "IsWindowEnabled") &&
-           Find(api.IsWindowVisible, user32, "IsWindowVisible") &&
            Find(api.LoadCursorW, user32, "LoadCursorW") &&
            Find(api.MessageBoxW, user32, "MessageBoxW") &&
            Find(api.MonitorFromWindow, user32, "MonitorFromWindow") &&

@@ -36,7 +36,6 @@ struct WindowApi {
     decltype(&::GetWindowTextW) GetWindowTextW;
     decltype(&::IsDialogMessageW) IsDialogMessageW;
     decltype(&::IsWindowEnabled) IsWindowEnabled;
-    decltype(&::IsWindowVisible) IsWindowVisible;
     decltype(&::LoadCursorW) LoadCursorW;
     decltype(&::MessageBoxW) MessageBoxW;
     decltype(&::MonitorFromWindow) MonitorFromWindow;

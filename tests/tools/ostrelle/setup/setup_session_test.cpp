@@ -50,7 +50,7 @@ TEST_F(SetupSession, InstallPutsTheModuleInAndSaysWhatItDid) {
     const SetupContext context = Context();
     EXPECT_EQ(LookAtFolder(context, "/game").install.module, ModuleState::NotInstalled);
 
-    const auto done = RunAction(context, "/game", {}, InstallKind::Install);
+    const auto done = RunAction(context, "/game", InstallKind::Install);
     EXPECT_EQ(done.said, "Installed: Ostrelle.asi copied, Ostrelle.ini copied.");
     EXPECT_EQ(files_.ReadWhole("/game/Ostrelle.asi"), tool_testing::kNewModule);
 
@@ -63,7 +63,7 @@ TEST_F(SetupSession, InstallPutsTheModuleInAndSaysWhatItDid) {
 TEST_F(SetupSession, UninstallKeepsTheSettings) {
     files_.AddFile("/game/Ostrelle.asi", tool_testing::kOldModule);
     files_.AddFile("/game/Ostrelle.ini", "[General]\nENABLED=0\n");
-    const auto done = RunAction(Context(), "/game", {}, InstallKind::Uninstall);
+    const auto done = RunAction(Context(), "/game", InstallKind::Uninstall);
     EXPECT_EQ(done.said, "Uninstalled: Ostrelle.asi removed, Ostrelle.ini kept.");
     EXPECT_FALSE(files_.ReadWhole("/game/Ostrelle.asi"));
     EXPECT_EQ(files_.ReadWhole("/game/Ostrelle.ini"), "[General]\nENABLED=0\n");
@@ -81,7 +81,7 @@ TEST_F(SetupSession, AFolderOnlyAnAdministratorMayChangeIsSaidAndOffered) {
     EXPECT_NE(view.state.find("Only an administrator may change this folder"), std::string::npos)
         << view.state;
 
-    const auto done = RunAction(context, "/game", {}, InstallKind::Install);
+    const auto done = RunAction(context, "/game", InstallKind::Install);
     EXPECT_TRUE(done.said.starts_with("Not installed: ")) << done.said;
     EXPECT_NE(done.said.find(kDeniedWords), std::string::npos) << done.said;
     EXPECT_FALSE(files_.ReadWhole("/game/Ostrelle.asi"));
